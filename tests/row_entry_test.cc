@@ -1,0 +1,28 @@
+#include "row_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "pitch_class.h"
+
+namespace {
+
+TEST(CheckNotaEnSerie, SearchesOnlyUpToTheLastAcceptedIndex) {
+  const int serie[kNotas] = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
+  struct Case {
+    int last, nota;
+    bool found;
+  };
+  const Case kCases[] = {
+      {-1, 4, false},  // nothing accepted yet
+      {-5, 4, false},  {0, 4, true},   {0, 3, false},
+      {2, 7, true},    {2, 8, false},  {11, 10, true},
+      {11, 12, false}, {40, 10, true},  // taken as 11: the search stays inside
+                                        // the row
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(check_nota_en_serie(serie, c.last, c.nota), c.found)
+        << "last " << c.last << ", nota " << c.nota;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "run_dodeca.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+// A run that has not ended by then is taken to hang and is killed.
+constexpr std::chrono::seconds kDeadline{30};
+// Caps what a runaway run can write into the capture files.
+constexpr rlim_t kMaxOutputBytes = 16 << 20;
+
+struct TempFile {
+  std::string path;
+  int fd;
+  TempFile() {
+    const char* dir = std::getenv("TMPDIR");
+    path = std::string(dir ? dir : "/tmp") + "/dodeca-test-XXXXXX";
+    fd = mkstemp(path.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+  }
+  ~TempFile() {
+    close(fd);
+    unlink(path.c_str());
+  }
+  std::string contents() const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+[[noreturn]] void exec_child(int stdin_read, Stdin in, Stdout out,
+                             const TempFile& out_file,
+                             const TempFile& err_file) {
+  signal(SIGPIPE, SIG_DFL);
+  const rlimit cap{kMaxOutputBytes, kMaxOutputBytes};
+  setrlimit(RLIMIT_FSIZE, &cap);
+
+  switch (in) {
+    case Stdin::kBytes:
+    case Stdin::kBytesHeldOpen:
+      dup2(stdin_read, 0);
+      break;
+    case Stdin::kClosed:
+      close(0);
+      break;
+    case Stdin::kDirectory:
+      dup2(open("/", O_RDONLY | O_DIRECTORY), 0);
+      break;
+  }
+  switch (out) {
+    case Stdout::kSeparate:
+      dup2(out_file.fd, 1);
+      dup2(err_file.fd, 2);
+      break;
+    case Stdout::kMerged:
+      dup2(out_file.fd, 1);
+      dup2(out_file.fd, 2);
+      break;
+    case Stdout::kFull:
+      dup2(open("/dev/full", O_WRONLY), 1);
+      dup2(err_file.fd, 2);
+      break;
+  }
+  execl(DODECA_EXE, DODECA_EXE, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+int decode(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+}  // namespace
+
+Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
+  // A child that stops reading must not kill the test with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+
+  TempFile out_file;
+  TempFile err_file;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) exec_child(pipe_fds[0], in, out, out_file, err_file);
+
+  close(pipe_fds[0]);
+  int writer = pipe_fds[1];
+  fcntl(writer, F_SETFL, O_NONBLOCK);
+  size_t written = 0;
+  if (in == Stdin::kClosed || in == Stdin::kDirectory) written = input.size();
+
+  // Feed the input as the child takes it, and watch for its end.
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  int wait_status = 0;
+  int status = -1;
+  for (;;) {
+    if (waitpid(pid, &wait_status, WNOHANG) == pid) {
+      status = decode(wait_status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      break;
+    }
+    if (written < input.size()) {
+      pollfd ready{writer, POLLOUT, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      const ssize_t n =
+          write(writer, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if (n < 0 && errno == EPIPE) written = input.size();
+    } else {
+      if (writer >= 0 && in != Stdin::kBytesHeldOpen) {
+        close(writer);
+        writer = -1;
+      }
+      poll(nullptr, 0, 2);
+    }
+  }
+  if (writer >= 0) close(writer);
+  return Outcome{out_file.contents(), err_file.contents(), status};
+}

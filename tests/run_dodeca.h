@@ -1,0 +1,30 @@
+// Runs the dodeca executable as a child process on given standard input bytes
+// and captures what it writes and how it ends.
+#ifndef DODECA_TESTS_RUN_DODECA_H_
+#define DODECA_TESTS_RUN_DODECA_H_
+
+#include <string>
+
+enum class Stdin {
+  kBytes,          // a pipe that delivers the bytes and is then closed
+  kBytesHeldOpen,  // a pipe that delivers the bytes and stays open until exit
+  kClosed,         // no file descriptor 0 at all
+  kDirectory,      // a directory, which opens but cannot be read
+};
+
+enum class Stdout {
+  kSeparate,  // standard output and standard error captured apart
+  kMerged,    // both into one file, in the order they were written
+  kFull,      // standard output on /dev/full, where every write fails
+};
+
+struct Outcome {
+  std::string out;  // with Stdout::kMerged, both streams
+  std::string err;
+  int status;  // exit status; 128 + signal when killed; -1 if it never ended
+};
+
+Outcome run_dodeca(const std::string& input, Stdin in = Stdin::kBytes,
+                   Stdout out = Stdout::kSeparate);
+
+#endif  // DODECA_TESTS_RUN_DODECA_H_
