@@ -20,7 +20,7 @@ namespace {
 // A run that has not ended by then is taken to hang and is killed.
 constexpr std::chrono::seconds kDeadline{30};
 // Caps what a runaway run can write into the capture files.
-constexpr rlim_t kMaxOutputBytes = 16 << 20;
+constexpr rlim_t kMaxOutputBytes = 1 << 20;
 
 struct TempFile {
   std::string path;
