@@ -84,13 +84,13 @@ const Case kCases[] = {
     {"NotANumberCostsTheRestOfItsLine", "x 4\n" + kRow + "\n\n",
      kPrompt + kAll + kShown, kNotANumber, 0},
     // The number after a rejected one on the same line is read next.
-    {"OutOfRange", "12 4 -1 2147483647 " + kRow.substr(2) + "\n\n",
+    {"OutOfRange", "12 4 -1 2147483647 3 7 8 0 11 2 1 5 6 9 10\n\n",
      kPrompt + kAll + available("0 1 2 3 5 6 7 8 9 10 11 ") +
          available("0 1 2 3 5 6 7 8 9 10 11 ") + kShown,
      kOutOfRange + kOutOfRange + kOutOfRange, 0},
     {"RepeatedNote", "4 3 7 3 8 0 11 2 1 5 6 9 10\n\n",
      kPrompt + available("0 1 2 5 6 8 9 10 11 ") + kShown, kRepeated, 0},
-    {"RepeatedRightAway", "4 4 " + kRow.substr(2) + "\n\n",
+    {"RepeatedRightAway", "4 4 3 7 8 0 11 2 1 5 6 9 10\n\n",
      kPrompt + available("0 1 2 3 5 6 7 8 9 10 11 ") + kShown, kRepeated, 0},
     {"LastNoteMissing", "4 3 7 8 0 11 2 1 5 6 9 9 6 10\n\n",
      kPrompt + available("10 ") + available("10 ") + kShown,
@@ -115,7 +115,7 @@ const Case kCases[] = {
     {"StdinUnreadable", "", kPrompt, kInputEnded, 1, Stdin::kDirectory},
 
     // Each message comes before its listing.
-    {"MergedStreams", "x\n4 4 " + kRow.substr(2) + "\n\n",
+    {"MergedStreams", "x\n4 4 3 7 8 0 11 2 1 5 6 9 10\n\n",
      kPrompt + kNotANumber + kAll + kRepeated +
          available("0 1 2 3 5 6 7 8 9 10 11 ") + kShown,
      "", 0, Stdin::kBytes, Stdout::kMerged},
