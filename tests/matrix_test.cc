@@ -14,6 +14,9 @@ struct Built {
   int matrix[kNotas][kNotas];
   Line order;
   explicit Built(const Line& row) {
+    // No pitch class: a row that is never written stands out.
+    for (auto& r : matrix)
+      for (int& entry : r) entry = -1;
     build_matrix(row.data(), matrix);
     build_print_order(matrix, order.data());
   }
