@@ -31,6 +31,8 @@ struct TempFile {
     fd = mkstemp(path.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed");
   }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     close(fd);
     unlink(path.c_str());
