@@ -131,8 +131,8 @@ class Dialogue : public testing::TestWithParam<Case> {};
 TEST_P(Dialogue, MatchesExactly) {
   const Case& c = GetParam();
   const Outcome run = run_dodeca(c.input, c.in, c.to);
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.out, as_written(c.out));
+  EXPECT_EQ(run.err, as_written(c.err));
   EXPECT_EQ(run.status, c.status);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -42,8 +43,13 @@ struct TempFile {
   }
 };
 
-[[noreturn]] void exec_child(int stdin_read, Stdin in, Stdout out,
-                             const TempFile& out_file,
+std::string dodeca_exe() {
+  const char* exe = std::getenv("DODECA_EXE");
+  return exe && *exe ? exe : DODECA_EXE;
+}
+
+[[noreturn]] void exec_child(char* const* argv, int stdin_read, Stdin in,
+                             Stdout out, const TempFile& out_file,
                              const TempFile& err_file) {
   signal(SIGPIPE, SIG_DFL);
   const rlimit cap{kMaxOutputBytes, kMaxOutputBytes};
@@ -75,7 +81,7 @@ struct TempFile {
       dup2(err_file.fd, 2);
       break;
   }
-  execl(DODECA_EXE, DODECA_EXE, static_cast<char*>(nullptr));
+  execvp(argv[0], argv);
   _exit(127);
 }
 
@@ -87,7 +93,38 @@ int decode(int wait_status) {
 
 }  // namespace
 
+std::vector<std::string> dodeca_command() {
+  std::vector<std::string> words;
+  if (const char* runner = std::getenv("DODECA_RUNNER")) {
+    std::istringstream split(runner);
+    for (std::string word; split >> word;) words.push_back(word);
+  }
+  words.push_back(dodeca_exe());
+  return words;
+}
+
+std::string as_written(const std::string& text) {
+  const std::string exe = dodeca_exe();
+  const std::string suffix = ".exe";
+  const bool windows =
+      exe.size() >= suffix.size() &&
+      exe.compare(exe.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (!windows) return text;
+  std::string crlf;
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
 Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
+  // Built before the fork, so the child only has to exec.
+  std::vector<std::string> words = dodeca_command();
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
   // A child that stops reading must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
 
@@ -98,7 +135,8 @@ Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) exec_child(pipe_fds[0], in, out, out_file, err_file);
+  if (pid == 0)
+    exec_child(argv.data(), pipe_fds[0], in, out, out_file, err_file);
 
   close(pipe_fds[0]);
   int writer = pipe_fds[1];

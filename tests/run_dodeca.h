@@ -1,9 +1,14 @@
 // Runs the dodeca executable as a child process on given standard input bytes
 // and captures what it writes and how it ends.
+//
+// The executable is $DODECA_EXE, or else the one built beside these tests. When
+// $DODECA_RUNNER is set, its blank-separated words come first on the command
+// line: an emulator such as wine for a Windows build, or valgrind.
 #ifndef DODECA_TESTS_RUN_DODECA_H_
 #define DODECA_TESTS_RUN_DODECA_H_
 
 #include <string>
+#include <vector>
 
 enum class Stdin {
   kBytes,          // a pipe that delivers the bytes and is then closed
@@ -23,6 +28,13 @@ struct Outcome {
   std::string err;
   int status;  // exit status; 128 + signal when killed; -1 if it never ended
 };
+
+/// The command line that starts dodeca: the runner's words, then the program.
+std::vector<std::string> dodeca_command();
+
+/// `text` as dodeca writes it: on Windows (an executable named *.exe) its text
+/// mode turns every "\n" into "\r\n"; elsewhere it is unchanged.
+std::string as_written(const std::string& text);
 
 Outcome run_dodeca(const std::string& input, Stdin in = Stdin::kBytes,
                    Stdout out = Stdout::kSeparate);
