@@ -1,0 +1,178 @@
+// dodeca in a pseudo-terminal, typed into as a person would: the terminal's
+// line editing decides when the program sees a line, and Ctrl-D ends input.
+//
+// The terminal's echo and its "\n" to "\r\n" translation are turned off, so the
+// screen holds exactly what the program writes. A program waits for the next
+// note when, after its answer is on the screen, it is blocked reading its
+// standard input; the test sees that in /proc instead of guessing with a timer.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_dodeca.h"
+
+namespace {
+
+const std::string kPrompt = "Entre la serie: ";
+const std::string kNotANumber =
+    "Error: Las notas se deben entrar como  n\xC3\xBAmeros entre 0 y 11\n";
+const std::string kInputEnded =
+    "Error: la entrada termin\xC3\xB3 antes de completar la serie.\n";
+
+// What a step may take before the test gives up on it.
+constexpr std::chrono::seconds kPatience{10};
+
+class Terminal {
+ public:
+  Terminal() {
+    std::vector<std::string> words = dodeca_command();
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+      termios mode;
+      tcgetattr(0, &mode);
+      mode.c_lflag &= ~(ECHO | ECHONL);
+      mode.c_oflag &= ~OPOST;
+      tcsetattr(0, TCSANOW, &mode);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+  }
+
+  // Whether the program is blocked reading its standard input; waits for that
+  // up to kPatience.
+  bool waiting_for_input() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const std::string read_stdin = std::to_string(SYS_read) + " 0x0 ";
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream syscall(path);
+      std::string now;
+      std::getline(syscall, now);
+      if (now.compare(0, read_stdin.size(), read_stdin) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  // What has appeared on the screen since the last call, once it is at least
+  // `expected` long (or kPatience is up), so a shortfall shows as a mismatch.
+  std::string screen(const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string shown;
+    while (shown.size() < expected.size() &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has gone and its output with it
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+    return shown;
+  }
+
+  // The exit status, once the program has ended (-1 if it does not within
+  // kPatience).
+  int exit_status() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+TEST(Terminal, AnswersEachLineAsItIsTyped) {
+  Terminal terminal;
+  EXPECT_EQ(terminal.screen(kPrompt), kPrompt);
+  EXPECT_TRUE(terminal.waiting_for_input());
+
+  // 4 and 3 are taken; x costs the rest of its line, 7 included.
+  terminal.type("4 3 x 7\n");
+  const std::string answer =
+      kNotANumber + "Notas disponibles: 0 1 2 5 6 7 8 9 10 11 \n";
+  EXPECT_EQ(terminal.screen(answer), answer);
+  EXPECT_TRUE(terminal.waiting_for_input());
+
+  terminal.type("7 8 0 11 2 1 5 6 9 10\n");
+  const std::string shown =
+      "\nLa serie propuesta es: \n\n"
+      " 4  3  7  8  0 11  2  1  5  6  9 10 \n"
+      "\nLa matriz es:\n\n"
+      " 0 11  3  4  8  7 10  9  1  2  5  6 \n"
+      " 1  0  4  5  9  8 11 10  2  3  6  7 \n"
+      " 9  8  0  1  5  4  7  6 10 11  2  3 \n"
+      " 8  7 11  0  4  3  6  5  9 10  1  2 \n"
+      " 4  3  7  8  0 11  2  1  5  6  9 10 \n"
+      " 5  4  8  9  1  0  3  2  6  7 10 11 \n"
+      " 2  1  5  6 10  9  0 11  3  4  7  8 \n"
+      " 3  2  6  7 11 10  1  0  4  5  8  9 \n"
+      "11 10  2  3  7  6  9  8  0  1  4  5 \n"
+      "10  9  1  2  6  5  8  7 11  0  3  4 \n"
+      " 7  6 10 11  3  2  5  4  8  9  0  1 \n"
+      " 6  5  9 10  2  1  4  3  7  8 11  0 \n"
+      "\nPresione enter para terminar: ";
+  EXPECT_EQ(terminal.screen(shown), shown);
+  // The line break after the twelfth note is not the Enter it asks for.
+  EXPECT_TRUE(terminal.waiting_for_input());
+
+  terminal.type("\n");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_EQ(terminal.screen(" "), "");
+}
+
+TEST(Terminal, CtrlDBeforeTheRowIsCompleteEndsTheRun) {
+  // Ctrl-D on an empty line is the end of input. Typed after other
+  // characters it only hands them over, so the second one ends input.
+  for (const char* keys : {"4 3 7\n\x04", "4 3 7\x04\x04"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(keys)));
+    Terminal terminal;
+    EXPECT_EQ(terminal.screen(kPrompt), kPrompt);
+    EXPECT_TRUE(terminal.waiting_for_input());
+    terminal.type(keys);
+    EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_EQ(terminal.screen(kInputEnded), kInputEnded);
+  }
+}
+
+}  // namespace
