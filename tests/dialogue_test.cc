@@ -54,8 +54,26 @@ std::string available(const std::string& notes) {
   return "Notas disponibles: " + notes + "\n";
 }
 const std::string kAll = available("0 1 2 3 4 5 6 7 8 9 10 11 ");
+// Available once 4 is accepted.
+const std::string kAfter4 = available("0 1 2 3 5 6 7 8 9 10 11 ");
 // Available once 4 and 3 are accepted.
 const std::string kAfter43 = available("0 1 2 5 6 7 8 9 10 11 ");
+
+// A string literal's bytes, NULs included.
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+// One line of tens of megabytes: blanks, tabs, carriage returns, digits,
+// signs, NULs and bytes above 127, everything but a line break. Its first
+// token is not a number, so the whole line goes.
+std::string garbage_line() {
+  const std::string pattern = bytes("x\0 12\t-\xFF\r+3\xC3\xA9 \x80");
+  std::string line;
+  while (line.size() < (32u << 20)) line += pattern;
+  return line + "\n";
+}
 
 struct Case {
   const char* name;
@@ -111,6 +129,28 @@ const Case kCases[] = {
      kNotANumber + kInputEnded, 1},
     {"InputEndsAfterAHugeNumber", "4 3 99999999999999999999",
      kPrompt + kAfter43, kNotANumber + kInputEnded, 1},
+
+    // Hostile input: tens of megabytes, NULs, bytes above 127; closed and
+    // unreadable standard input, and a full device for standard output.
+    {"GarbageLineOfTensOfMegabytes", garbage_line() + kRow + "\n\n",
+     kPrompt + kAll + kShown, kNotANumber, 0},
+    {"LeadingZerosByTheMegabyte",
+     std::string(1 << 20, '0') + "4 +" + std::string(1 << 20, '0') + "3 " +
+         "7 8 0 11 2 1 5 6 9 10\n\n",
+     kPrompt + kShown, "", 0},
+    {"DigitsByTheMegabyte",
+     "4 3 " + std::string(1 << 20, '9') + " 7\n" + kRow.substr(4) + "\n\n",
+     kPrompt + kAfter43 + kShown, kNotANumber, 0},
+    // A NUL or a byte above 127 is not a blank: it ends a number and is not
+    // one itself.
+    {"NulBytes", bytes("4\0 3\n\0\n3 7\0\0\n8 0 11 2 1 5 6 9 10\n\n"),
+     kPrompt + kAfter4 + kAfter4 + available("0 1 2 5 6 8 9 10 11 ") + kShown,
+     kNotANumber + kNotANumber + kNotANumber, 0},
+    {"BytesAbove127",
+     "4 \xC3\xA9 3\n\xA0"
+     "3\n3\xFF 7 x\n7 8 0 11 2 1 5 6 9 10\n\n",
+     kPrompt + kAfter4 + kAfter4 + kAfter43 + kShown,
+     kNotANumber + kNotANumber + kNotANumber, 0},
     {"StdinClosed", "", kPrompt, kInputEnded, 1, Stdin::kClosed},
     {"StdinUnreadable", "", kPrompt, kInputEnded, 1, Stdin::kDirectory},
 
