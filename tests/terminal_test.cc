@@ -21,15 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "dialogue_texts.h"
 #include "run_dodeca.h"
 
 namespace {
-
-const std::string kPrompt = "Entre la serie: ";
-const std::string kNotANumber =
-    "Error: Las notas se deben entrar como  n\xC3\xBAmeros entre 0 y 11\n";
-const std::string kInputEnded =
-    "Error: la entrada termin\xC3\xB3 antes de completar la serie.\n";
 
 // What a step may take before the test gives up on it.
 constexpr std::chrono::seconds kPatience{10};
@@ -129,30 +124,12 @@ TEST(Terminal, AnswersEachLineAsItIsTyped) {
 
   // 4 and 3 are taken; x costs the rest of its line, 7 included.
   terminal.type("4 3 x 7\n");
-  const std::string answer =
-      kNotANumber + "Notas disponibles: 0 1 2 5 6 7 8 9 10 11 \n";
+  const std::string answer = kNotANumber + available("0 1 2 5 6 7 8 9 10 11 ");
   EXPECT_EQ(terminal.screen(answer), answer);
   EXPECT_TRUE(terminal.waiting_for_input());
 
   terminal.type("7 8 0 11 2 1 5 6 9 10\n");
-  const std::string shown =
-      "\nLa serie propuesta es: \n\n"
-      " 4  3  7  8  0 11  2  1  5  6  9 10 \n"
-      "\nLa matriz es:\n\n"
-      " 0 11  3  4  8  7 10  9  1  2  5  6 \n"
-      " 1  0  4  5  9  8 11 10  2  3  6  7 \n"
-      " 9  8  0  1  5  4  7  6 10 11  2  3 \n"
-      " 8  7 11  0  4  3  6  5  9 10  1  2 \n"
-      " 4  3  7  8  0 11  2  1  5  6  9 10 \n"
-      " 5  4  8  9  1  0  3  2  6  7 10 11 \n"
-      " 2  1  5  6 10  9  0 11  3  4  7  8 \n"
-      " 3  2  6  7 11 10  1  0  4  5  8  9 \n"
-      "11 10  2  3  7  6  9  8  0  1  4  5 \n"
-      "10  9  1  2  6  5  8  7 11  0  3  4 \n"
-      " 7  6 10 11  3  2  5  4  8  9  0  1 \n"
-      " 6  5  9 10  2  1  4  3  7  8 11  0 \n"
-      "\nPresione enter para terminar: ";
-  EXPECT_EQ(terminal.screen(shown), shown);
+  EXPECT_EQ(terminal.screen(kShown), kShown);
   // The line break after the twelfth note is not the Enter it asks for.
   EXPECT_TRUE(terminal.waiting_for_input());
 
