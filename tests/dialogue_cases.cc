@@ -20,9 +20,10 @@ std::string bytes(const char (&literal)[N]) {
 // signs, NULs and bytes above 127, everything but a line break. Its first
 // token is not a number, so the whole line goes.
 std::string garbage_line() {
+  constexpr size_t kLength = size_t{32} << 20;
   const std::string pattern = bytes("x\0 12\t-\xFF\r+3\xC3\xA9 \x80");
   std::string line;
-  while (line.size() < (32u << 20)) line += pattern;
+  while (line.size() < kLength) line += pattern;
   return line + "\n";
 }
 

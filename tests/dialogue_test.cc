@@ -24,7 +24,7 @@ TEST_P(Dialogue, MatchesExactly) {
   EXPECT_EQ(run.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Dialogue, testing::ValuesIn(dialogue_cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(dialogue_cases()),
                          [](const testing::TestParamInfo<DialogueCase>& info) {
                            return std::string(info.param.name);
                          });

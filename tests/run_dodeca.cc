@@ -27,7 +27,7 @@ struct TempFile {
   int fd;
   TempFile() {
     const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir ? dir : "/tmp") + "/dodeca-test-XXXXXX";
+    path = std::string(dir != nullptr ? dir : "/tmp") + "/dodeca-test-XXXXXX";
     fd = mkstemp(path.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed");
   }
@@ -45,13 +45,14 @@ struct TempFile {
 
 std::string dodeca_exe() {
   const char* exe = std::getenv("DODECA_EXE");
-  return exe && *exe ? exe : DODECA_EXE;
+  return exe != nullptr && *exe != '\0' ? exe : DODECA_EXE;
 }
 
 [[noreturn]] void exec_child(char* const* argv, int stdin_read, Stdin in,
                              Stdout out, const TempFile& out_file,
                              const TempFile& err_file) {
-  signal(SIGPIPE, SIG_DFL);
+  // Failures here would show as a wrong outcome; there is nobody to tell.
+  static_cast<void>(signal(SIGPIPE, SIG_DFL));
   const rlimit cap{kMaxOutputBytes, kMaxOutputBytes};
   setrlimit(RLIMIT_FSIZE, &cap);
 
@@ -103,6 +104,14 @@ std::vector<std::string> dodeca_command() {
   return words;
 }
 
+std::vector<char*> exec_args(std::vector<std::string>& words) {
+  std::vector<char*> args;
+  args.reserve(words.size() + 1);
+  for (std::string& word : words) args.push_back(word.data());
+  args.push_back(nullptr);
+  return args;
+}
+
 std::string as_written(const std::string& text) {
   const std::string exe = dodeca_exe();
   const std::string suffix = ".exe";
@@ -121,12 +130,12 @@ std::string as_written(const std::string& text) {
 Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
   // Built before the fork, so the child only has to exec.
   std::vector<std::string> words = dodeca_command();
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = exec_args(words);
 
   // A child that stops reading must not kill the test with SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
+  if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+    throw std::runtime_error("signal failed");
+  }
 
   TempFile out_file;
   TempFile err_file;

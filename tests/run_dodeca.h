@@ -32,6 +32,10 @@ struct Outcome {
 /// The command line that starts dodeca: the runner's words, then the program.
 std::vector<std::string> dodeca_command();
 
+/// Pointers to `words` followed by a null pointer, as execvp takes them; valid
+/// while `words` is unchanged.
+std::vector<char*> exec_args(std::vector<std::string>& words);
+
 /// `text` as dodeca writes it: on Windows (an executable named *.exe) its text
 /// mode turns every "\n" into "\r\n"; elsewhere it is unchanged.
 std::string as_written(const std::string& text);

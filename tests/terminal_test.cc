@@ -33,9 +33,7 @@ class Terminal {
  public:
   Terminal() {
     std::vector<std::string> words = dodeca_command();
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = exec_args(words);
 
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
