@@ -1,10 +1,4 @@
-# Cross-compiles dodeca.exe for 32-bit Windows with Debian's mingw-w64 g++
-# (package g++-mingw-w64-i686) in its win32 thread model: dodeca uses no
-# threads, so no winpthread is linked in.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles dodeca.exe for 32-bit Windows (package g++-mingw-w64-i686).
+set(MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
