@@ -144,8 +144,9 @@ Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0)
+  if (pid == 0) {
     exec_child(argv.data(), pipe_fds[0], in, out, out_file, err_file);
+  }
 
   close(pipe_fds[0]);
   int writer = pipe_fds[1];
