@@ -86,13 +86,13 @@ std::string dodeca_exe() {
   _exit(127);
 }
 
+}  // namespace
+
 int decode(int wait_status) {
   if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
   return -1;
 }
-
-}  // namespace
 
 std::vector<std::string> dodeca_command() {
   std::vector<std::string> words;

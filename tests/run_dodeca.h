@@ -29,6 +29,9 @@ struct Outcome {
   int status;  // exit status; 128 + signal when killed; -1 if it never ended
 };
 
+/// The status as Outcome gives it, from what waitpid reported.
+int decode(int wait_status);
+
 /// The command line that starts dodeca: the runner's words, then the program.
 std::vector<std::string> dodeca_command();
 

@@ -104,7 +104,7 @@ class Terminal {
     while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return decode(status);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -134,7 +134,7 @@ TEST(Terminal, AnswersEachLineAsItIsTyped) {
 
   terminal.type("\n");
   EXPECT_EQ(terminal.exit_status(), 0);
-  EXPECT_EQ(terminal.screen(" "), "");
+  EXPECT_EQ(terminal.screen(" "), "");  // nothing more was written
 }
 
 TEST(Terminal, CtrlDBeforeTheRowIsCompleteEndsTheRun) {
