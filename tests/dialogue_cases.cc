@@ -16,15 +16,28 @@ std::string bytes(const char (&literal)[N]) {
   return std::string(literal, N - 1);
 }
 
+// Hostile inputs of megabytes, made when their case runs.
+
 // One line of tens of megabytes: blanks, tabs, carriage returns, digits,
 // signs, NULs and bytes above 127, everything but a line break. Its first
-// token is not a number, so the whole line goes.
-std::string garbage_line() {
+// token is not a number, so the whole line goes; the row follows.
+std::string garbage_line_then_row() {
   constexpr size_t kLength = size_t{32} << 20;
   const std::string pattern = bytes("x\0 12\t-\xFF\r+3\xC3\xA9 \x80");
   std::string line;
+  line.reserve(kLength + pattern.size() + kRow.size() + 3);
   while (line.size() < kLength) line += pattern;
-  return line + "\n";
+  return line + "\n" + kRow + "\n\n";
+}
+
+std::string leading_zeros_by_the_megabyte() {
+  const std::string zeros(size_t{1} << 20, '0');
+  return zeros + "4 +" + zeros + "3 7 8 0 11 2 1 5 6 9 10\n\n";
+}
+
+std::string digits_by_the_megabyte() {
+  return "4 3 " + std::string(size_t{1} << 20, '9') + " 7\n" + kRow.substr(4) +
+         "\n\n";
 }
 
 }  // namespace
@@ -77,14 +90,11 @@ const std::vector<DialogueCase>& dialogue_cases() {
 
       // Hostile input: tens of megabytes, NULs, bytes above 127; closed and
       // unreadable standard input, and a full device for standard output.
-      {"GarbageLineOfTensOfMegabytes", garbage_line() + kRow + "\n\n",
+      {"GarbageLineOfTensOfMegabytes", garbage_line_then_row,
        kPrompt + kAll + kShown, kNotANumber, 0},
-      {"LeadingZerosByTheMegabyte",
-       std::string(1 << 20, '0') + "4 +" + std::string(1 << 20, '0') + "3 " +
-           "7 8 0 11 2 1 5 6 9 10\n\n",
+      {"LeadingZerosByTheMegabyte", leading_zeros_by_the_megabyte,
        kPrompt + kShown, "", 0},
-      {"DigitsByTheMegabyte",
-       "4 3 " + std::string(1 << 20, '9') + " 7\n" + kRow.substr(4) + "\n\n",
+      {"DigitsByTheMegabyte", digits_by_the_megabyte,
        kPrompt + kAfter43 + kShown, kNotANumber, 0},
       // A NUL or a byte above 127 is not a blank: it ends a number and is not
       // one itself.
@@ -99,13 +109,17 @@ const std::vector<DialogueCase>& dialogue_cases() {
       {"StdinClosed", "", kPrompt, kInputEnded, 1, Stdin::kClosed},
       {"StdinUnreadable", "", kPrompt, kInputEnded, 1, Stdin::kDirectory},
 
-      // Each message comes before its listing.
-      {"MergedStreams", "x\n4 4 3 7 8 0 11 2 1 5 6 9 10\n\n",
-       kPrompt + kNotANumber + kAll + kRepeated +
-           available("0 1 2 3 5 6 7 8 9 10 11 ") + kShown,
+      // Each of the three answers: its message first, then its listing.
+      {"MergedStreams", "x\n12 4 4 3 7 8 0 11 2 1 5 6 9 10\n\n",
+       kPrompt + kNotANumber + kAll + kOutOfRange + kAll + kRepeated + kAfter4 +
+           kShown,
        "", 0, Stdin::kBytes, Stdout::kMerged},
       {"StdoutFull", kRow + "\n\n", "", kOutputFailed, 1, Stdin::kBytes,
        Stdout::kFull},
+      // The input ends at the twelfth note, so the closing pause reads nothing
+      // and flushes nothing: the failure must still be caught and reported.
+      {"StdoutFailsAfterThePrompt", kRow, kPrompt, kOutputFailed, 1,
+       Stdin::kBytes, Stdout::kFullAfterPrompt},
   };
   return cases;
 }

@@ -5,13 +5,33 @@
 #define DODECA_TESTS_DIALOGUE_CASES_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_dodeca.h"
 
+// A case's standard input: bytes as they stand, or a function that makes them
+// when the case runs. Inputs of megabytes are made, so that starting the test
+// binary, or listing its tests, builds none of them.
+class Input {
+ public:
+  Input(const char* bytes) : bytes_(bytes) {}             // NOLINT: implicit
+  Input(std::string bytes) : bytes_(std::move(bytes)) {}  // NOLINT: implicit
+  Input(std::string (*make)()) : make_(make) {}           // NOLINT: implicit
+
+  /// The bytes, made now if the case makes them.
+  std::string bytes() const { return make_ != nullptr ? make_() : bytes_; }
+  /// Whether the bytes are made when the case runs.
+  bool made() const { return make_ != nullptr; }
+
+ private:
+  std::string bytes_;
+  std::string (*make_)() = nullptr;
+};
+
 struct DialogueCase {
   const char* name;
-  std::string input;
+  Input input;
   std::string out;
   std::string err;
   int status;

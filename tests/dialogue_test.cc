@@ -18,7 +18,7 @@ class Dialogue : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, MatchesExactly) {
   const DialogueCase& c = GetParam();
-  const Outcome run = run_dodeca(c.input, c.in, c.to);
+  const Outcome run = run_dodeca(c.input.bytes(), c.in, c.to);
   EXPECT_EQ(run.out, as_written(c.out));
   EXPECT_EQ(run.err, as_written(c.err));
   EXPECT_EQ(run.status, c.status);

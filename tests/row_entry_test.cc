@@ -25,4 +25,16 @@ TEST(CheckNotaEnSerie, SearchesOnlyUpToTheLastAcceptedIndex) {
   }
 }
 
+// A `last` beyond the row searches the row alone. Right after the row lies the
+// note sought, so a search that strayed would find it there; the sanitized
+// build also sees a row with nothing after it read past its end.
+TEST(CheckNotaEnSerie, NeverSearchesPastTheRow) {
+  int row_then_12s[2 * kNotas] = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
+  for (int k = kNotas; k < 2 * kNotas; ++k) row_then_12s[k] = 12;
+  EXPECT_FALSE(check_nota_en_serie(row_then_12s, 2 * kNotas - 1, 12));
+
+  const int row[kNotas] = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
+  EXPECT_FALSE(check_nota_en_serie(row, 40, 12));
+}
+
 }  // namespace

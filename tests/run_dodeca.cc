@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,10 @@ namespace {
 constexpr std::chrono::seconds kDeadline{30};
 // Caps what a runaway run can write into the capture files.
 constexpr rlim_t kMaxOutputBytes = 1 << 20;
+// The room Stdout::kFullAfterPrompt leaves: the prompt's 16 bytes. Standard
+// output starts that far below the cap, so every write past it fails.
+constexpr off_t kPromptRoom = 16;
+constexpr off_t kFullAfterPromptStart = kMaxOutputBytes - kPromptRoom;
 
 struct TempFile {
   std::string path;
@@ -79,6 +85,13 @@ std::string dodeca_exe() {
       break;
     case Stdout::kFull:
       dup2(open("/dev/full", O_WRONLY), 1);
+      dup2(err_file.fd, 2);
+      break;
+    case Stdout::kFullAfterPrompt:
+      // A write past the cap then fails with EFBIG instead of killing dodeca.
+      static_cast<void>(signal(SIGXFSZ, SIG_IGN));
+      lseek(out_file.fd, kFullAfterPromptStart, SEEK_SET);
+      dup2(out_file.fd, 1);
       dup2(err_file.fd, 2);
       break;
   }
@@ -184,5 +197,10 @@ Outcome run_dodeca(const std::string& input, Stdin in, Stdout out) {
     }
   }
   if (writer >= 0) close(writer);
-  return Outcome{out_file.contents(), err_file.contents(), status};
+  std::string written_out = out_file.contents();
+  if (out == Stdout::kFullAfterPrompt) {
+    written_out.erase(
+        0, std::min<size_t>(written_out.size(), kFullAfterPromptStart));
+  }
+  return Outcome{std::move(written_out), err_file.contents(), status};
 }

@@ -18,9 +18,11 @@ enum class Stdin {
 };
 
 enum class Stdout {
-  kSeparate,  // standard output and standard error captured apart
-  kMerged,    // both into one file, in the order they were written
-  kFull,      // standard output on /dev/full, where every write fails
+  kSeparate,         // standard output and standard error captured apart
+  kMerged,           // both into one file, in the order they were written
+  kFull,             // standard output on /dev/full, where every write fails
+  kFullAfterPrompt,  // a file with room for the prompt "Entre la serie: "
+                     // alone: every later write fails
 };
 
 struct Outcome {

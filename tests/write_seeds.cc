@@ -1,6 +1,6 @@
 // Writes the input of each dialogue case into the directory it is given, one
 // file per case, as a seed corpus for the fuzzer. Inputs longer than the
-// fuzzer's inputs are left out.
+// fuzzer's inputs, and those made when their case runs, are left out.
 
 #include <fstream>
 #include <iostream>
@@ -15,9 +15,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const DialogueCase& c : dialogue_cases()) {
-    if (c.input.size() > kMaxSeed) continue;
+    if (c.input.made()) continue;
+    const std::string input = c.input.bytes();
+    if (input.size() > kMaxSeed) continue;
     std::ofstream seed(std::string(argv[1]) + "/" + c.name, std::ios::binary);
-    seed << c.input;
+    seed << input;
     if (!seed.flush()) {
       std::cerr << "write_seeds: cannot write " << c.name << "\n";
       return 1;
