@@ -19,8 +19,9 @@
 
 namespace {
 
-// A run that has not ended by then is taken to hang and is killed.
-constexpr std::chrono::seconds kDeadline{30};
+// A run that has not ended by then is taken to hang and is killed. An
+// emulated 32-bit Windows run takes tens of seconds for the largest case.
+constexpr std::chrono::seconds kDeadline{90};
 // Caps what a runaway run can write into the capture files.
 constexpr rlim_t kMaxOutputBytes = 1 << 20;
 // The room Stdout::kFullAfterPrompt leaves: the prompt's 16 bytes. Standard
