@@ -15,9 +15,14 @@
 // binary, or listing its tests, builds none of them.
 class Input {
  public:
-  Input(const char* bytes) : bytes_(bytes) {}             // NOLINT: implicit
-  Input(std::string bytes) : bytes_(std::move(bytes)) {}  // NOLINT: implicit
-  Input(std::string (*make)()) : make_(make) {}           // NOLINT: implicit
+  // Implicit, so that a case gives its bytes, or the function that makes
+  // them, as it would give a string.
+  // cppcheck-suppress noExplicitConstructor
+  Input(const char* bytes) : bytes_(bytes) {}
+  // cppcheck-suppress noExplicitConstructor
+  Input(std::string bytes) : bytes_(std::move(bytes)) {}
+  // cppcheck-suppress noExplicitConstructor
+  Input(std::string (*make)()) : make_(make) {}
 
   /// The bytes, made now if the case makes them.
   std::string bytes() const { return make_ != nullptr ? make_() : bytes_; }
