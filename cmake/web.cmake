@@ -1,0 +1,66 @@
+# The WebAssembly build, under Emscripten's toolchain (emcmake cmake ...):
+#   dodeca.js and dodeca.wasm   the program, as an ES module that a host starts
+#                               with its own standard streams (web/ for the
+#                               page, tests/wasm_runner.mjs for node)
+#   site/                       the page and its files, for any static host
+#   dodeca.html                 the same page in one file, wasm included, that
+#                               runs when opened from disk
+# src/ compiles as it stands; all the web needs is in the link and in web/.
+
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+# Size matters more than speed on a page: the program is a dialogue.
+target_compile_options(dodeca_lib PRIVATE -Oz)
+
+set(web_dir ${PROJECT_SOURCE_DIR}/web)
+set(web_link_options
+  -Oz
+  # Reading standard input suspends the program until the page has a line.
+  -sASYNCIFY
+  -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+  # So that exit() reaches the host with the status.
+  -sEXIT_RUNTIME=1
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
+  -sEXPORT_NAME=createDodeca
+  -sENVIRONMENT=web,node
+  # The three standard streams are all the program uses.
+  -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS=_main,_exit
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --js-library=${web_dir}/library_streams.js
+  --post-js=${web_dir}/post.js
+)
+set(web_link_depends ${web_dir}/library_streams.js ${web_dir}/post.js)
+
+target_link_options(dodeca PRIVATE ${web_link_options})
+set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
+
+# The same program with the wasm inside the JS, for the single file: a page
+# opened from disk may not fetch the wasm beside it.
+add_executable(dodeca_single src/main.cc)
+target_link_libraries(dodeca_single PRIVATE dodeca_lib)
+target_link_options(dodeca_single PRIVATE ${web_link_options} -sSINGLE_FILE=1)
+set_property(TARGET dodeca_single APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
+
+# Debian's em++ links with node, which finds Debian's acorn only there.
+if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
+  set_property(TARGET dodeca dodeca_single PROPERTY CXX_LINKER_LAUNCHER
+    ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()
+
+set(page_files index.html style.css console.js page.js)
+list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
+add_custom_command(
+  OUTPUT site/index.html dodeca.html
+  COMMAND ${CMAKE_COMMAND} -E rm -rf site
+  COMMAND ${CMAKE_COMMAND} -E make_directory site
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_sources}
+    $<TARGET_FILE:dodeca> $<TARGET_FILE_DIR:dodeca>/dodeca.wasm site/
+  COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
+    site $<TARGET_FILE:dodeca_single> dodeca.html
+  DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
+    dodeca dodeca_single
+  COMMENT "Making the page: site/ and dodeca.html"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS site/index.html dodeca.html)

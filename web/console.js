@@ -1,0 +1,149 @@
+// A console on the page, as a terminal gives one to a program: the transcript
+// of what the program writes and of what is typed, and typed lines handed to
+// the program's standard input one at a time, on Enter.
+
+const encoder = new TextEncoder();
+
+// The console of the page's elements: `transcript` (role="log") holds the
+// transcript, `form` and `entry` the line being typed. `onEnter()` is called
+// on Enter while no program runs.
+export function createConsole({ transcript, form, entry, onEnter }) {
+  // Lines (bytes, the line break included) and ends of input (null), in the
+  // order they were typed, waiting for the program to read them.
+  let typed = [];
+  // The program's read that waits for a line, if any.
+  let waiting = null;
+  let running = false;
+  const decoders = {};
+
+  function show(text, kind) {
+    if (text === '') return;
+    const last = transcript.lastElementChild;
+    if (last && last.className === kind) last.append(text);
+    else {
+      const span = document.createElement('span');
+      span.className = kind;
+      span.textContent = text;
+      transcript.append(span);
+    }
+    form.scrollIntoView({ block: 'nearest' });
+  }
+
+  // A read takes at most `max` bytes of the first typed line; what is left of
+  // it stays first. An end of input is a read of no bytes.
+  function take(max) {
+    const line = typed.shift();
+    if (line === null) return new Uint8Array(0);
+    if (line.length > max) typed.unshift(line.subarray(max));
+    return line.subarray(0, max);
+  }
+
+  function deliver(line) {
+    typed.push(line);
+    if (waiting) {
+      const { resolve, max } = waiting;
+      waiting = null;
+      resolve(take(max));
+    }
+  }
+
+  function sizeEntry() {
+    entry.style.width = `${Math.max(1, entry.value.length + 1)}ch`;
+  }
+
+  // A line is echoed where it was typed, the moment Enter is pressed, as a
+  // terminal echoes it, whether or not the program is reading yet.
+  function enter(text) {
+    if (!running) {
+      entry.value = '';
+      sizeEntry();
+      onEnter();
+      return;
+    }
+    show(`${text}\n`, 'in');
+    deliver(encoder.encode(`${text}\n`));
+  }
+
+  // Ctrl-D: at the start of a line, the end of input; after some text, that
+  // text goes to the program as it is, without a line break.
+  function endOfInput() {
+    if (!running) return;
+    const text = entry.value;
+    entry.value = '';
+    sizeEntry();
+    if (text === '') deliver(null);
+    else {
+      show(text, 'in');
+      deliver(encoder.encode(text));
+    }
+  }
+
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const text = entry.value;
+    entry.value = '';
+    sizeEntry();
+    enter(text);
+  });
+  entry.addEventListener('input', sizeEntry);
+  entry.addEventListener('keydown', (event) => {
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
+      event.preventDefault();
+      endOfInput();
+    }
+  });
+  // Pasted lines go one by one, as if typed; the last stays to be edited.
+  entry.addEventListener('paste', (event) => {
+    const text = event.clipboardData.getData('text/plain');
+    if (!/[\r\n]/.test(text)) return;
+    event.preventDefault();
+    const { selectionStart, selectionEnd, value } = entry;
+    const lines = (value.slice(0, selectionStart) + text).split(/\r\n|\r|\n/);
+    const rest = lines.pop();
+    entry.value = rest + value.slice(selectionEnd);
+    entry.setSelectionRange(rest.length, rest.length);
+    sizeEntry();
+    for (const line of lines) enter(line);
+  });
+  // A click in the console types into it, unless it selects text to copy.
+  form.parentElement.addEventListener('click', () => {
+    if (document.getSelection().isCollapsed) entry.focus();
+  });
+
+  return {
+    // Starts a run: an empty transcript and no typed line left over.
+    begin() {
+      transcript.replaceChildren();
+      typed = [];
+      waiting = null;
+      running = true;
+      decoders.out = new TextDecoder();
+      decoders.err = new TextDecoder();
+    },
+
+    // Shows bytes the program wrote to standard output ('out') or standard
+    // error ('err').
+    write(bytes, kind) {
+      show(decoders[kind].decode(bytes, { stream: true }), kind);
+    },
+
+    // The program's read of standard input: a promise of at most `max` bytes.
+    read(max) {
+      if (typed.length > 0) return Promise.resolve(take(max));
+      return new Promise((resolve) => {
+        waiting = { resolve, max };
+      });
+    },
+
+    // Ends a run with a line of the page's own, on a line of its own.
+    end(text) {
+      running = false;
+      typed = [];
+      waiting = null;
+      const before = transcript.textContent.endsWith('\n') ? '' : '\n';
+      show(`${before}${text}\n`, 'note');
+    },
+
+    endOfInput,
+  };
+}
