@@ -28,6 +28,8 @@ const replaceOnce = (pattern, replacement) => {
   html = html.replace(pattern, () => replacement);
 };
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${read(path.join(site, 'style.css'))}</style>`);
+// Everything is inline: nothing to fetch ahead.
+html = html.replace(/<!-- Fetched at once.*-->\n/, '').replace(/<link rel="(?:module)?preload"[^>]*>\n/g, '');
 const script = inlineModule(path.join(site, 'page.js'));
 if (/<\/script/i.test(script)) throw new Error('single_page: a script holds </script');
 replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module">\n${script}</script>`);

@@ -2,7 +2,8 @@
 #   dodeca.js and dodeca.wasm   the program, as an ES module that a host starts
 #                               with its own standard streams (web/ for the
 #                               page, tests/wasm_runner.mjs for node)
-#   site/                       the page and its files, for any static host
+#   site/                       the page and its files, for any static host,
+#                               with the license texts
 #   dodeca.html                 the same page in one file, wasm included, that
 #                               runs when opened from disk
 # src/ compiles as it stands; all the web needs is in the link and in web/.
@@ -56,10 +57,13 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
   COMMAND ${CMAKE_COMMAND} -E copy ${page_sources}
-    $<TARGET_FILE:dodeca> $<TARGET_FILE_DIR:dodeca>/dodeca.wasm site/
+    $<TARGET_FILE:dodeca> $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
+    ${web_dir}/THIRD-PARTY-NOTICES.txt site/
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE site/LICENSE.txt
   COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
     site $<TARGET_FILE:dodeca_single> dodeca.html
   DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
+    ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE
     dodeca dodeca_single
   COMMENT "Making the page: site/ and dodeca.html"
   VERBATIM)

@@ -14,7 +14,18 @@ export function createConsole({ transcript, form, entry, onEnter }) {
   // The program's read that waits for a line, if any.
   let waiting = null;
   let running = false;
+  let scrolling = false;
   const decoders = {};
+
+  // Keeps the line being typed in view: once a frame, however many writes.
+  function follow() {
+    if (scrolling) return;
+    scrolling = true;
+    requestAnimationFrame(() => {
+      scrolling = false;
+      form.scrollIntoView({ block: 'nearest' });
+    });
+  }
 
   function show(text, kind) {
     if (text === '') return;
@@ -26,7 +37,7 @@ export function createConsole({ transcript, form, entry, onEnter }) {
       span.textContent = text;
       transcript.append(span);
     }
-    form.scrollIntoView({ block: 'nearest' });
+    follow();
   }
 
   // A read takes at most `max` bytes of the first typed line; what is left of

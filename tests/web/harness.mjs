@@ -1,41 +1,31 @@
 // What the page's browser tests and its benchmark share: the built page
 // served from 127.0.0.1, Debian's Chromium driven headless, and the console's
 // transcript read back.
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(import.meta.dirname, '../..');
-// The WebAssembly build and the native one, as scripts/web-check makes them.
-export const webBuild = path.resolve(process.env.DODECA_WEB_BUILD ?? path.join(root, 'build-web'));
+// The site and the single file, as scripts/web-check builds them (or as the
+// release's zip holds them), and the native program to compare with.
+export const site = path.resolve(process.env.DODECA_SITE ?? path.join(root, 'build-web/site'));
+export const singleFile = path.resolve(
+  process.env.DODECA_SINGLE_FILE ?? path.join(root, 'build-web/dodeca.html'),
+);
 export const nativeDodeca = path.resolve(process.env.DODECA_NATIVE ?? path.join(root, 'build/dodeca'));
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-
-// Serves the site, as any static host would: files and their types, nothing
-// else. Resolves to the server, listening on a free port of 127.0.0.1.
-export function serveSite(dir = path.join(webBuild, 'site')) {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+// Serves the site from another process (tests/web/serve.mjs), as a static
+// host would, so that serving it takes nothing from the process that drives
+// the browser. Resolves to { url, close() }.
+export function serveSite(dir = site) {
+  const server = spawn(process.execPath, [path.join(import.meta.dirname, 'serve.mjs'), dir], {
+    stdio: ['pipe', 'pipe', 'inherit'],
   });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      server.url = `http://127.0.0.1:${server.address().port}/`;
-      resolve(server);
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`serve.mjs ended with ${code}`)));
+    server.stdout.setEncoding('utf8').once('data', (url) => {
+      resolve({ url: url.trim(), close: () => server.stdin.end() });
     });
   });
 }

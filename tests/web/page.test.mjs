@@ -4,12 +4,11 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  endLine, launchChromium, native, serveSite, transcript, waitForEnding, webBuild,
+  endLine, launchChromium, native, serveSite, singleFile, transcript, waitForEnding,
 } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -137,7 +136,7 @@ describe('the page', () => {
   });
 
   test('the single file, opened from disk', async () => {
-    const page = await open(browser, pathToFileURL(path.join(webBuild, 'dodeca.html')).href);
+    const page = await open(browser, pathToFileURL(singleFile).href);
     await page.keyboard.type(row);
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');

@@ -1,0 +1,111 @@
+// The page's weight and speed, against its goals; prints the figures and
+// exits non-zero when a goal is missed:
+//   1. everything index.html loads, gzipped, at most 120 KB; the single file
+//      gzipped, at most 120 KB;
+//   2. in headless Chromium, from navigation to the prompt on screen: median
+//      of 10 loads at most 300 ms; from the Enter after the twelfth note to
+//      the closing prompt on screen: median of 10 at most 50 ms.
+// The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
+// as ordinary static hosts serve it.
+// usage: node bench/web.mjs   (the page as scripts/web-check builds it)
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
+
+const runs = 10;
+const row = '4 3 7 8 0 11 2 1 5 6 9 10';
+let failed = false;
+function check(ok, what) {
+  console.log(`  ${ok ? 'ok' : 'MISSED'}: ${what}`);
+  if (!ok) failed = true;
+}
+const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const kb = (bytes) => (bytes / 1000).toFixed(1);
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return (sorted[(sorted.length - 1) >> 1] + sorted[sorted.length >> 1]) / 2;
+};
+
+// Reports on the page's console, in its own clock (milliseconds since
+// navigation began): the first frame with the prompt, and the first frame with
+// the closing prompt together with the last Enter before it. Console messages
+// reach the benchmark without it running anything in the page meanwhile.
+function marks() {
+  const frame = (report) => requestAnimationFrame(() => report(performance.now()));
+  let enter;
+  let prompt = false;
+  let closing = false;
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') enter = performance.now();
+  }, true);
+  new MutationObserver(() => {
+    const text = document.getElementById('transcript')?.textContent ?? '';
+    if (text === 'Entre la serie: ' && !prompt) {
+      prompt = true;
+      frame((at) => console.debug(`dodeca prompt ${at}`));
+    }
+    if (text.endsWith('terminar: ') && !closing) {
+      closing = true;
+      frame((at) => console.debug(`dodeca closing ${at - enter}`));
+    }
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// The figure of the page's next report of `what`.
+async function report(page, what) {
+  const message = await page.waitForEvent('console', (m) => m.text().startsWith(`dodeca ${what} `));
+  return Number(message.text().split(' ')[2]);
+}
+
+const server = await serveSite();
+const browser = await launchChromium();
+try {
+  console.log('Weight, gzipped:');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const loaded = [];
+  page.on('requestfinished', (request) => loaded.push(new URL(request.url()).pathname));
+  await page.goto(server.url);
+  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  await context.close();
+  const files = loaded.map((name) => (name === '/' ? 'index.html' : name.slice(1)));
+  const sizes = files.map((file) => gzipped(path.join(site, file)));
+  const total = sizes.reduce((a, b) => a + b, 0);
+  console.log(`  index.html loads ${files.map((f, i) => `${f} ${kb(sizes[i])}`).join(', ')} (KB)`);
+  check(total <= 120000, `everything index.html loads: ${kb(total)} KB, at most 120 KB`);
+  const single = gzipped(singleFile);
+  check(single <= 120000, `the single file: ${kb(single)} KB, at most 120 KB`);
+
+  console.log(`Speed in headless Chromium, median of ${runs} loads, each with nothing cached:`);
+  const prompt = [];
+  const closing = [];
+  // One load first that is not counted: the browser's own start-up is not
+  // the page's.
+  for (let i = -1; i < runs; i++) {
+    const fresh = await browser.newContext();
+    const tab = await fresh.newPage();
+    await tab.addInitScript(marks);
+    const shown = report(tab, 'prompt');
+    await tab.goto(server.url, { waitUntil: 'commit' });
+    const promptAt = await shown;
+    await tab.keyboard.type(row);
+    const closed = report(tab, 'closing');
+    await tab.keyboard.press('Enter');
+    const closingAfter = await closed;
+    await fresh.close();
+    if (i < 0) continue;
+    prompt.push(promptAt);
+    closing.push(closingAfter);
+  }
+  const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)}`;
+  check(median(prompt) <= 300,
+    `navigation to the prompt on screen: ${median(prompt).toFixed(0)} ms (${range(prompt)}), at most 300 ms`);
+  check(median(closing) <= 50,
+    `Enter after the twelfth note to the closing prompt on screen: ${median(closing).toFixed(1)} ms (${range(closing)}), at most 50 ms`);
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exitCode = failed ? 1 : 0;
