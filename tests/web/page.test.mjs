@@ -51,6 +51,14 @@ const sessions = [
   { name: 'Ctrl-D before the row is complete', steps: ['4 3 7', { press: 'Control+d' }], input: '4 3 7\n' },
   { name: 'the end-of-input button before the row is complete', steps: ['4 3', { click: '#eof' }], input: '4 3\n' },
   { name: 'notes after the twelfth end the closing pause', steps: [`${row} x`], input: `${row} x\n` },
+  { name: 'an accented letter sent as typed', steps: ['4 3 é 7', `7 8 0 11 2 1 5 6 9 10`, ''], input: '4 3 é 7\n7 8 0 11 2 1 5 6 9 10\n\n' },
+  {
+    name: 'a line edited with the arrows',
+    steps: [{ type: '4 7' }, { press: 'ArrowLeft' }, { type: '3 ' }, { press: 'End' }, ' 8 0 11 2 1 5 6 9 10', ''],
+    input: `${row}\n\n`,
+  },
+  // Each pasted line goes as if typed; the last stays in the line being edited.
+  { name: 'lines pasted at once', steps: [{ paste: '4 3 7\n8 0 11\n2 1' }, ' 5 6 9 10', ''], input: '4 3 7\n8 0 11\n2 1 5 6 9 10\n\n' },
 ];
 
 async function act(page, step) {
@@ -59,6 +67,13 @@ async function act(page, step) {
     await page.keyboard.press('Enter');
   } else if (step.type !== undefined) await page.keyboard.type(step.type);
   else if (step.press) await page.keyboard.press(step.press);
+  else if (step.paste) {
+    await page.locator('#entry').evaluate((entry, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      entry.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, step.paste);
+  }
   else await page.click(step.click);
 }
 
