@@ -83,6 +83,12 @@ async function open(browser, url, viewport = { width: 1024, height: 900 }) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   page.on('requestfailed', (request) => errors.push(new Error(`${request.url()} failed`)));
+  // The page's own files and nothing else: from disk, not even those.
+  const own = url.startsWith('file:') ? url : new URL(url).origin + '/';
+  page.on('request', (request) => {
+    const fetched = request.url();
+    if (!fetched.startsWith(own) && !fetched.startsWith('data:')) errors.push(new Error(`fetched ${fetched}`));
+  });
   await page.goto(url);
   await waitForEnding(page, prompt);
   assert.deepEqual(await page.evaluate(() => document.activeElement.id), 'entry', 'the console has focus');
@@ -157,8 +163,6 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await waitForEnding(page, endLine(0));
     assert.equal((await transcript(page)).text, exampleTranscript);
-    const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name));
-    assert.deepEqual(fetched.filter((url) => !url.startsWith('data:')), [], 'nothing fetched');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -189,6 +193,7 @@ describe('the page', () => {
     assert.equal(fit.lines, 1, 'one line on screen');
     assert.ok(fit.right <= fit.width, `ends at ${fit.right} of ${fit.width}`);
     assert.ok(fit.scrollWidth <= fit.width, 'no sideways scrolling');
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
@@ -201,6 +206,7 @@ describe('the page', () => {
     await page.addScriptTag({ content: fs.readFileSync(axe, 'utf8') });
     const { violations } = await page.evaluate(() => globalThis.axe.run());
     assert.deepEqual(violations.map((v) => `${v.id}: ${v.help}`), []);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

@@ -1,8 +1,8 @@
 // usage: node serve.mjs DIR
-// Serves DIR on a free port of 127.0.0.1 as an ordinary static host does: its
-// files with their types, gzipped for a browser that accepts it, and nothing
-// else: no special headers. Prints the address, and ends when its standard
-// input does, so it never outlives whoever started it.
+// Serves the files of DIR on a free port of 127.0.0.1 as an ordinary static
+// host does: with their types, gzipped ahead of time for a browser that
+// accepts it, and nothing else: no special headers. Prints the address, and
+// ends when its standard input does, so it never outlives whoever started it.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -17,21 +17,29 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// The files and their gzipped forms, read once.
+const files = new Map();
+for (const name of fs.readdirSync(dir)) {
+  const file = path.join(dir, name);
+  if (!fs.statSync(file).isFile()) continue;
+  const body = fs.readFileSync(file);
+  files.set(`/${name}`, { type: types[path.extname(name)] ?? 'application/octet-stream', body, gzipped: zlib.gzipSync(body, { level: 9 }) });
+}
+
 const server = http.createServer((request, response) => {
   const name = new URL(request.url, 'http://127.0.0.1').pathname;
-  const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(decodeURIComponent(name)));
-  if (!file.startsWith(dir + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
+  const file = files.get(name === '/' ? '/index.html' : decodeURIComponent(name));
+  if (!file) {
     response.writeHead(404).end();
     return;
   }
-  const headers = { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' };
-  let body = fs.readFileSync(file);
   if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-    headers['Content-Encoding'] = 'gzip';
-    headers.Vary = 'Accept-Encoding';
-    body = zlib.gzipSync(body);
+    response.writeHead(200, { 'Content-Type': file.type, 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+    response.end(file.gzipped);
+  } else {
+    response.writeHead(200, { 'Content-Type': file.type });
+    response.end(file.body);
   }
-  response.writeHead(200, headers).end(body);
 });
 server.listen(0, '127.0.0.1', () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
