@@ -146,8 +146,10 @@ export function createConsole({ transcript, form, entry, onEnter }) {
       });
     },
 
-    // Ends a run with a line of the page's own, on a line of its own.
+    // Ends a run with a line of the page's own, on a line of its own; a run
+    // ends once.
     end(text) {
+      if (!running) return;
       running = false;
       typed = [];
       waiting = null;

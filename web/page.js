@@ -3,31 +3,31 @@
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
 
-const konsole = createConsole({
+const terminal = createConsole({
   transcript: document.getElementById('transcript'),
   form: document.getElementById('line'),
   entry: document.getElementById('entry'),
   onEnter: run,
 });
 document.getElementById('eof').addEventListener('click', () => {
-  konsole.endOfInput();
+  terminal.endOfInput();
   document.getElementById('entry').focus();
 });
 
 async function run() {
-  konsole.begin();
+  terminal.begin();
   try {
     const dodeca = await createDodeca({
       noInitialRun: true,
-      readIn: (max) => konsole.read(max),
-      writeOut: (bytes) => konsole.write(bytes, 'out'),
-      writeErr: (bytes) => konsole.write(bytes, 'err'),
+      readIn: (max) => terminal.read(max),
+      writeOut: (bytes) => terminal.write(bytes, 'out'),
+      writeErr: (bytes) => terminal.write(bytes, 'err'),
       onExit: (status) =>
-        konsole.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`),
+        terminal.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`),
     });
     await dodeca.start();
   } catch (error) {
-    konsole.end(`[dodeca no pudo ejecutarse: ${error}; pulse Enter para intentarlo otra vez]`);
+    terminal.end(`[dodeca se detuvo por un error: ${error}; pulse Enter para empezar otra vez]`);
   }
 }
 
