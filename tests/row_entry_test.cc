@@ -31,10 +31,16 @@ TEST(CheckNotaEnSerie, SearchesOnlyUpToTheLastAcceptedIndex) {
 TEST(CheckNotaEnSerie, NeverSearchesPastTheRow) {
   int row_then_12s[2 * kNotas] = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
   for (int k = kNotas; k < 2 * kNotas; ++k) row_then_12s[k] = 12;
-  EXPECT_FALSE(check_nota_en_serie(row_then_12s, 2 * kNotas - 1, 12));
+  // 12 is the first `last` past the row, the one a limit one too high lets by.
+  for (const int last : {kNotas, 2 * kNotas - 1}) {
+    EXPECT_FALSE(check_nota_en_serie(row_then_12s, last, 12))
+        << "last " << last;
+  }
 
   const int row[kNotas] = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
-  EXPECT_FALSE(check_nota_en_serie(row, 40, 12));
+  for (const int last : {kNotas, 40}) {
+    EXPECT_FALSE(check_nota_en_serie(row, last, 12)) << "last " << last;
+  }
 }
 
 }  // namespace
