@@ -3,8 +3,9 @@
 //   1. everything index.html loads, gzipped, at most 120 KB; the single file
 //      gzipped, at most 120 KB;
 //   2. in headless Chromium, from navigation to the prompt on screen: median
-//      of 10 loads at most 300 ms; from the Enter after the twelfth note to
-//      the closing prompt on screen: median of 10 at most 50 ms.
+//      of 10 loads with nothing cached, at most 300 ms;
+//      from the Enter after the twelfth note to the closing prompt on screen:
+//      median of 10 at most 50 ms.
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -78,15 +79,22 @@ try {
   const single = gzipped(singleFile);
   check(single <= 120000, `the single file: ${kb(single)} KB, at most 120 KB`);
 
-  console.log(`Speed in headless Chromium, median of ${runs} loads, each with nothing cached:`);
+  // One tab, taken from an empty page to the site for each load, so that what
+  // is measured is the page's own work: the browser starting a process for a
+  // new tab costs on this machine anything from 50 to 200 ms more, with how
+  // much of the browser the system still holds in memory. The site's files
+  // come without validators, so no load finds any of them in the browser's
+  // cache; each load checks that.
+  console.log(`Speed in headless Chromium, median of ${runs} loads, nothing cached:`);
+  const browsing = await browser.newContext();
+  await browsing.addInitScript(marks);
+  const tab = await browsing.newPage();
   const prompt = [];
   const closing = [];
   // One load first that is not counted: the browser's own start-up is not
   // the page's.
   for (let i = -1; i < runs; i++) {
-    const fresh = await browser.newContext();
-    const tab = await fresh.newPage();
-    await tab.addInitScript(marks);
+    await tab.goto('about:blank');
     const shown = report(tab, 'prompt');
     await tab.goto(server.url, { waitUntil: 'commit' });
     const promptAt = await shown;
@@ -94,7 +102,9 @@ try {
     const closed = report(tab, 'closing');
     await tab.keyboard.press('Enter');
     const closingAfter = await closed;
-    await fresh.close();
+    const cached = await tab.evaluate(() =>
+      performance.getEntriesByType('resource').filter((r) => r.transferSize === 0).map((r) => r.name));
+    if (cached.length > 0) throw new Error(`taken from the cache: ${cached.join(', ')}`);
     if (i < 0) continue;
     prompt.push(promptAt);
     closing.push(closingAfter);
