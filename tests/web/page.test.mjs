@@ -99,6 +99,16 @@ async function open(browser, url, viewport = { width: 1024, height: 900 }) {
 // What a terminal shows for the example row, with the page's end line.
 const exampleTranscript = `${prompt}${row}\n${shown}\n${endLine(0)}`;
 
+// Enters the example row and the closing Enter; the transcript must then be
+// exactly what a terminal shows.
+async function runExample(page) {
+  await page.keyboard.type(row);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await waitForEnding(page, endLine(0));
+  assert.equal((await transcript(page)).text, exampleTranscript);
+}
+
 describe('the page', () => {
   let browser;
   let server;
@@ -147,22 +157,14 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await waitForEnding(page, prompt);
     assert.equal((await transcript(page)).text, prompt, 'a fresh run');
-    await page.keyboard.type(`${row}\n\n`.replaceAll('\n', ''));
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, endLine(0));
-    assert.equal((await transcript(page)).text, exampleTranscript);
+    await runExample(page);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
 
   test('the single file, opened from disk', async () => {
     const page = await open(browser, pathToFileURL(singleFile).href);
-    await page.keyboard.type(row);
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, endLine(0));
-    assert.equal((await transcript(page)).text, exampleTranscript);
+    await runExample(page);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
