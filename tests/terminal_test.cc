@@ -15,8 +15,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,6 +31,50 @@ namespace {
 
 // What a step may take before the test gives up on it.
 constexpr std::chrono::seconds kPatience{10};
+
+// The number the kernel shows in /proc/PID/syscall for read(2). Under a
+// user-mode emulator that is the number of the machine's own kernel, not the
+// one in this test's headers (3 on s390x, 63 on aarch64, where the kernel of
+// an x86-64 machine shows 0), so it is learned from a thread of this test
+// blocked in a read of its own.
+std::string kernel_read_number() {
+  static const std::string number = [] {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    std::atomic<pid_t> reader_tid{0};
+    std::thread reader([&] {
+      reader_tid = static_cast<pid_t>(syscall(SYS_gettid));
+      char byte;
+      static_cast<void>(read(fds[0], &byte, 1));
+    });
+    while (reader_tid == 0) std::this_thread::yield();
+    const std::string path =
+        "/proc/self/task/" + std::to_string(reader_tid) + "/syscall";
+    // The reader's descriptor, as the file shows the first argument.
+    std::ostringstream blocked_on;
+    blocked_on << " 0x" << std::hex << fds[0] << ' ';
+    std::string found;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (found.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream file(path);
+      std::string now;
+      std::getline(file, now);
+      const size_t space = now.find(' ');
+      if (space != std::string::npos &&
+          now.compare(space, blocked_on.str().size(), blocked_on.str()) == 0) {
+        found = now.substr(0, space);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    static_cast<void>(write(fds[1], "x", 1));
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
+    if (found.empty()) throw std::runtime_error("no read seen in " + path);
+    return found;
+  }();
+  return number;
+}
 
 class Terminal {
  public:
@@ -68,7 +114,7 @@ class Terminal {
   bool waiting_for_input() {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-    const std::string read_stdin = std::to_string(SYS_read) + " 0x0 ";
+    const std::string read_stdin = kernel_read_number() + " 0x0 ";
     while (std::chrono::steady_clock::now() < deadline) {
       std::ifstream syscall(path);
       std::string now;
