@@ -158,5 +158,10 @@ export function createConsole({ transcript, form, entry, onEnter }) {
     },
 
     endOfInput,
+
+    // Types `text` and Enter into the run, as the person would.
+    type(text) {
+      enter(text);
+    },
   };
 }

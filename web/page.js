@@ -1,35 +1,224 @@
 // The page: dodeca run on the page's console, and run again on Enter once it
-// has ended.
+// has ended; the matrix it prints shown again below, labelled, named, heard
+// and exported; a row typed for the person from the page's address or at
+// random.
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
+import { matrixCsv, matrixMidi, matrixMusicXml, matrixText } from './exports.js';
+import { readMatrix, viewMatrix } from './forms.js';
+import { createMatrixTable } from './matrix_table.js';
+import { createPlayer } from './player.js';
 
-const terminal = createConsole({
-  transcript: document.getElementById('transcript'),
-  form: document.getElementById('line'),
-  entry: document.getElementById('entry'),
-  onEnter: run,
-});
-document.getElementById('eof').addEventListener('click', () => {
+const $ = (id) => document.getElementById(id);
+const entry = $('entry');
+const terminal = createConsole({ transcript: $('transcript'), form: $('line'), entry, onEnter: () => run() });
+$('eof').addEventListener('click', () => {
   terminal.endOfInput();
-  document.getElementById('entry').focus();
+  entry.focus();
 });
 
-async function run() {
+// Each run has a number; what a run left behind does nothing once another
+// has started (an abandoned run stays suspended in its read for ever).
+let runs = 0;
+// The tail of the run's standard output: enough to hold the row and the
+// matrix, whatever came before them.
+let output = '';
+
+// Starts a run; `typed`, if given, is typed into it as one line once it asks
+// for the row.
+async function run(typed = null) {
+  const id = ++runs;
+  const current = () => id === runs;
   terminal.begin();
+  output = '';
+  const decoder = new TextDecoder();
   try {
     const dodeca = await createDodeca({
       noInitialRun: true,
-      readIn: (max) => terminal.read(max),
-      writeOut: (bytes) => terminal.write(bytes, 'out'),
-      writeErr: (bytes) => terminal.write(bytes, 'err'),
-      onExit: (status) =>
-        terminal.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`),
+      readIn: (max) => {
+        if (!current()) return new Promise(() => {});
+        if (typed !== null) terminal.type(typed);
+        typed = null;
+        return terminal.read(max);
+      },
+      writeOut: (bytes) => {
+        if (!current()) return;
+        terminal.write(bytes, 'out');
+        output = (output + decoder.decode(bytes, { stream: true })).slice(-2048);
+        if (output.endsWith('terminar: ')) {
+          const printed = readMatrix(output);
+          if (printed) showMatrix(printed);
+        }
+      },
+      writeErr: (bytes) => {
+        if (current()) terminal.write(bytes, 'err');
+      },
+      onExit: (status) => {
+        if (current()) terminal.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`);
+      },
     });
-    await dodeca.start();
+    if (current()) await dodeca.start();
   } catch (error) {
-    terminal.end(`[dodeca se detuvo por un error: ${error}; pulse Enter para empezar otra vez]`);
+    if (current()) terminal.end(`[dodeca se detuvo por un error: ${error}; pulse Enter para empezar otra vez]`);
   }
 }
 
-document.getElementById('entry').focus();
-run();
+// The person's choices, kept for the next visit where the browser allows.
+const saved = {
+  get(key, fallback) {
+    try {
+      return localStorage.getItem(`dodeca.${key}`) ?? fallback;
+    } catch {
+      return fallback;
+    }
+  },
+  set(key, value) {
+    try {
+      localStorage.setItem(`dodeca.${key}`, value);
+    } catch {
+      // Not kept, then: the page works the same.
+    }
+  },
+};
+
+const numberingInputs = [...document.querySelectorAll('input[name="numeracion"]')];
+const notation = $('notacion');
+const tempo = $('tempo');
+for (const input of numberingInputs) input.checked = input.value === saved.get('numeracion', 'primera');
+notation.value = saved.get('notacion', 'numeros');
+if (notation.selectedIndex < 0) notation.value = 'numeros';
+const numbering = () => numberingInputs.find((input) => input.checked).value;
+
+const player = createPlayer();
+const table = createMatrixTable($('tabla'), { onPlay: play });
+let printed = null;
+let view = null;
+
+function showMatrix(matrix) {
+  player.stop();
+  printed = matrix;
+  render();
+  $('matriz').hidden = false;
+  $('exportado').textContent = '';
+}
+
+function render() {
+  view = viewMatrix(printed, numbering(), notation.value);
+  table.show(view);
+}
+
+for (const input of numberingInputs) {
+  input.addEventListener('change', () => {
+    saved.set('numeracion', numbering());
+    player.stop();
+    render();
+  });
+}
+notation.addEventListener('change', () => {
+  saved.set('notacion', notation.value);
+  render();
+});
+
+function perMinute() {
+  const value = Number(tempo.value);
+  return Number.isFinite(value) && value > 0 ? Math.min(300, Math.max(30, value)) : 120;
+}
+
+function play(form) {
+  player.play(form.notes.map(view.pitch), perMinute(), {
+    onNote: (k) => table.playing(form, k),
+    onEnd: () => {
+      table.playing(null);
+      $('sonando').textContent = '';
+      $('detener').disabled = true;
+    },
+  });
+  table.playing(form, -1);
+  $('sonando').textContent = `Suena ${form.label}.`;
+  $('detener').disabled = false;
+}
+$('detener').addEventListener('click', () => player.stop());
+
+// The page's address with the row shown: opening it types the row again.
+function link() {
+  const url = new URL(location.href);
+  url.hash = `serie=${printed.row.join(',')}`;
+  return url.href;
+}
+
+async function copy(text, done) {
+  try {
+    await navigator.clipboard.writeText(text);
+    $('exportado').textContent = done;
+  } catch {
+    $('exportado').textContent = 'El navegador no dejó copiar al portapapeles.';
+  }
+}
+
+function download(bytes, type, extension) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type }));
+  a.download = `serie-${printed.row.join('-')}.${extension}`;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 0);
+  $('exportado').textContent = `Descargado ${a.download}.`;
+}
+
+$('copiar-enlace').addEventListener('click', () => copy(link(), 'Enlace copiado.'));
+$('copiar-matriz').addEventListener('click', () => copy(matrixText(view), 'Matriz copiada como texto.'));
+$('csv').addEventListener('click', () => download(matrixCsv(view), 'text/csv;charset=utf-8', 'csv'));
+$('midi').addEventListener('click', () => download(matrixMidi(view, perMinute()), 'audio/midi', 'mid'));
+$('musicxml').addEventListener('click', () =>
+  download(matrixMusicXml(view), 'application/vnd.recordare.musicxml+xml', 'musicxml'));
+
+// A row drawn uniformly from all 12! orders: a Fisher-Yates shuffle, each
+// draw uniform by rejecting the values that would favour the smaller ones.
+function randomRow() {
+  const notes = [...Array(12).keys()];
+  const draw = new Uint32Array(1);
+  for (let i = notes.length - 1; i > 0; i--) {
+    const limit = 2 ** 32 - (2 ** 32 % (i + 1));
+    do crypto.getRandomValues(draw);
+    while (draw[0] >= limit);
+    const j = draw[0] % (i + 1);
+    [notes[i], notes[j]] = [notes[j], notes[i]];
+  }
+  return notes.join(' ');
+}
+$('azar').addEventListener('click', () => {
+  $('aviso').textContent = '';
+  run(randomRow());
+  entry.focus();
+});
+
+// The row in the address (#serie=4,3,7,...), as the text to type: decoded,
+// commas as blanks. It is only ever typed, as a person would type it.
+const longest = 200;
+function linkedRow() {
+  const found = /^#serie=(.*)$/s.exec(location.hash);
+  if (!found) return null;
+  let text;
+  try {
+    text = decodeURIComponent(found[1]);
+  } catch {
+    text = null;
+  }
+  if (text === null || /[\r\n]/.test(text)) {
+    $('aviso').textContent = 'La serie del enlace está mal escrita: escríbala en la consola.';
+    return null;
+  }
+  text = text.replaceAll(',', ' ');
+  if (text.length > longest) {
+    $('aviso').textContent = `La serie del enlace tiene ${text.length} caracteres, más de ${longest}: no se escribió.`;
+    return null;
+  }
+  $('aviso').textContent = '';
+  return text;
+}
+addEventListener('hashchange', () => {
+  const typed = linkedRow();
+  if (typed !== null) run(typed);
+});
+
+entry.focus();
+run(linkedRow());
