@@ -122,9 +122,12 @@ export function createConsole({ transcript, form, entry, onEnter }) {
   });
 
   return {
-    // Starts a run: an empty transcript and no typed line left over.
+    // Starts a run: an empty transcript and no typed line left over, not
+    // even the one being edited.
     begin() {
       transcript.replaceChildren();
+      entry.value = '';
+      sizeEntry();
       typed = [];
       waiting = null;
       running = true;

@@ -2,6 +2,7 @@
 // served from 127.0.0.1, Debian's Chromium driven headless, and the console's
 // transcript read back.
 import { spawn, spawnSync } from 'node:child_process';
+import assert from 'node:assert/strict';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -65,6 +66,30 @@ export function waitForEnding(page, text) {
     (ending) => document.getElementById('transcript').textContent.endsWith(ending),
     text,
   );
+}
+
+export const prompt = 'Entre la serie: ';
+
+// Opens the page at `url` and waits until the transcript ends with `until`:
+// by default the prompt, before anything is typed.
+// What goes wrong in the page (an error, a failed request, a fetch of anything
+// but the page's own files) is gathered in `page.errors`.
+export async function open(browser, url, { viewport = { width: 1024, height: 900 }, until = prompt } = {}) {
+  const page = await browser.newPage({ viewport });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  page.on('requestfailed', (request) => errors.push(new Error(`${request.url()} failed`)));
+  // The page's own files and what it makes itself; from disk, not even those.
+  const own = url.startsWith('file:') ? new URL(url).href.replace(/#.*/, '') : `${new URL(url).origin}/`;
+  page.on('request', (request) => {
+    const fetched = request.url();
+    if (!/^(data|blob):/.test(fetched) && !fetched.startsWith(own)) errors.push(new Error(`fetched ${fetched}`));
+  });
+  await page.goto(url);
+  await waitForEnding(page, until);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'entry', 'the console has focus');
+  page.errors = errors;
+  return page;
 }
 
 export const endLine = (status) =>

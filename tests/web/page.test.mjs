@@ -8,11 +8,10 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  endLine, launchChromium, native, serveSite, singleFile, transcript, waitForEnding,
+  endLine, launchChromium, native, open, prompt, serveSite, singleFile, transcript, waitForEnding,
 } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
-const prompt = 'Entre la serie: ';
 const shown = `
 La serie propuesta es: 
 
@@ -75,25 +74,6 @@ async function act(page, step) {
     }, step.paste);
   }
   else await page.click(step.click);
-}
-
-// Opens the page at `url` and waits for the prompt, before anything is typed.
-async function open(browser, url, viewport = { width: 1024, height: 900 }) {
-  const page = await browser.newPage({ viewport });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error));
-  page.on('requestfailed', (request) => errors.push(new Error(`${request.url()} failed`)));
-  // The page's own files and nothing else: from disk, not even those.
-  const own = url.startsWith('file:') ? url : new URL(url).origin + '/';
-  page.on('request', (request) => {
-    const fetched = request.url();
-    if (!fetched.startsWith(own) && !fetched.startsWith('data:')) errors.push(new Error(`fetched ${fetched}`));
-  });
-  await page.goto(url);
-  await waitForEnding(page, prompt);
-  assert.deepEqual(await page.evaluate(() => document.activeElement.id), 'entry', 'the console has focus');
-  page.errors = errors;
-  return page;
 }
 
 // What a terminal shows for the example row, with the page's end line.
@@ -170,7 +150,7 @@ describe('the page', () => {
   });
 
   test('at 390 pixels a matrix line shows whole, without scrolling sideways', async () => {
-    const page = await open(browser, server.url, { width: 390, height: 844 });
+    const page = await open(browser, server.url, { viewport: { width: 390, height: 844 } });
     await page.keyboard.type(row);
     await page.keyboard.press('Enter');
     await waitForEnding(page, shown);
