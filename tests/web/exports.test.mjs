@@ -1,0 +1,138 @@
+// What the page exports, read back by programs that did not write it: the
+// MIDI file by mido and played by TiMidity++, the MusicXML score by Python's
+// XML parser and engraved by LilyPond, the CSV by Python's csv module; the
+// matrix copied as text. Each is checked against the forms of the row worked
+// out here from their definitions.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchChromium, open, serveSite } from './harness.mjs';
+
+const mod = (x) => ((x % 12) + 12) % 12;
+const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+
+// The 48 forms in the files' order, the row as typed first: the matrix's
+// lines (line i begins on the interval from note i to note 0) as P and as R,
+// then its columns as I and as RI; each labelled in `numbering` and given as
+// MIDI notes of the octave from middle C.
+function expectedForms(numbering) {
+  const shift = numbering === 'do' ? row[0] : 0;
+  const line = (i) => row.map((p) => mod(p - row[i]));
+  const keys = (entries) => entries.map((e) => 60 + mod(e + row[0]));
+  const lines = row.map((_, i) => line(i));
+  const columns = row.map((_, j) => lines.map((l) => l[j]));
+  return [
+    ...lines.map((l) => ({ label: `P${mod(l[0] + shift)}`, keys: keys(l) })),
+    ...lines.map((l) => ({ label: `R${mod(l[0] + shift)}`, keys: keys([...l].reverse()) })),
+    ...columns.map((c) => ({ label: `I${mod(c[0] + shift)}`, keys: keys(c) })),
+    ...columns.map((c) => ({ label: `RI${mod(c[0] + shift)}`, keys: keys([...c].reverse()) })),
+  ];
+}
+
+function run(command, args, cwd) {
+  const result = spawnSync(command, args, { cwd, encoding: 'utf8' });
+  if (result.error) throw new Error(`${command}: ${result.error.message}`);
+  assert.equal(result.status, 0, `${command} ${args.join(' ')}:\n${result.stderr}`);
+  return result.stdout;
+}
+const reader = path.join(import.meta.dirname, 'read_export.py');
+// Debian's Python, with Debian's mido, whatever python3 comes first in PATH.
+const readBack = (kind, file) => JSON.parse(run('/usr/bin/python3', [reader, kind, file]));
+
+describe('the exports', () => {
+  let browser;
+  let server;
+  let dir;
+  before(async () => {
+    server = await serveSite();
+    browser = await launchChromium();
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-exports-'));
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  // The example row's matrix on a page, in `numbering` and `notation`.
+  async function matrixPage(numbering, notation) {
+    const context = await browser.newContext();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await open(context, server.url);
+    await page.keyboard.type(row.join(' '));
+    await page.keyboard.press('Enter');
+    await page.locator('#matriz').waitFor();
+    await page.check(`input[name="numeracion"][value="${numbering}"]`);
+    await page.selectOption('#notacion', notation);
+    return page;
+  }
+
+  async function download(page, button) {
+    const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+    const saved = path.join(dir, file.suggestedFilename());
+    await file.saveAs(saved);
+    return saved;
+  }
+
+  for (const numbering of ['primera', 'do']) {
+    test(`MIDI, numbered ${numbering}: the 48 forms after their markers, read by mido, played by TiMidity++`, async () => {
+      const page = await matrixPage(numbering, 'numeros');
+      await page.fill('#tempo', '240');
+      const midi = await download(page, '#midi');
+      assert.equal(path.basename(midi), 'serie-4-3-7-8-0-11-2-1-5-6-9-10.mid');
+      const read = readBack('midi', midi);
+      assert.equal(read.type, 0);
+      assert.deepEqual(read.forms, expectedForms(numbering));
+      assert.equal(read.length, (48 * 12 * 60) / 240, 'a quarter note each, at the tempo set');
+
+      const wav = path.join(dir, 'serie.wav');
+      run('timidity', ['-Ow', '-o', wav, midi]);
+      assert.ok(readBack('wav', wav) > 0.05, 'TiMidity++ plays it aloud');
+      await page.context().close();
+    });
+  }
+
+  for (const [notation, alter] of [['c_sostenidos', 1], ['do_bemoles', -1]]) {
+    test(`MusicXML, spelled as ${notation}: a measure a form, read back and engraved by LilyPond`, async () => {
+      const page = await matrixPage('do', notation);
+      const score = await download(page, '#musicxml');
+      const measures = readBack('musicxml', score);
+      assert.deepEqual(measures.map((m) => ({ label: m.words, keys: m.keys })), expectedForms('do'));
+      assert.ok(measures.flatMap((m) => m.alters).every((a) => a === 0 || a === alter), 'one kind of sign');
+
+      run('musicxml2ly', ['--output=serie.ly', score], dir);
+      const lily = spawnSync('lilypond', ['--loglevel=WARNING', '--pdf', 'serie.ly'], { cwd: dir, encoding: 'utf8' });
+      assert.equal(lily.status, 0, lily.stderr);
+      assert.equal(lily.stderr.trim(), '', 'LilyPond has nothing to say');
+      const text = run('pdftotext', [path.join(dir, 'serie.pdf'), '-']);
+      for (const form of expectedForms('do')) assert.match(text, new RegExp(`\\b${form.label}\\b`), `${form.label} engraved`);
+      await page.context().close();
+    });
+  }
+
+  test('CSV and the matrix copied as text: the table as the page shows it', async () => {
+    const page = await matrixPage('primera', 'do_sostenidos');
+    const table = await page.locator('#tabla').evaluate((t) =>
+      [...t.rows].map((tr) => [...tr.cells].map((cell) => cell.textContent)));
+    assert.equal(table[1][1], 'Mi');
+    const csv = readBack('csv', await download(page, '#csv'));
+    assert.deepEqual(csv, table);
+
+    await page.click('#copiar-matriz');
+    await page.locator('#exportado', { hasText: 'Matriz copiada' }).waitFor();
+    const text = await page.evaluate(() => navigator.clipboard.readText());
+    const [heading, lines] = text.split('\n\n');
+    assert.equal(heading, 'Serie: 4 3 7 8 0 11 2 1 5 6 9 10\nNumeración: 0 = primera nota');
+    const columns = lines.trimEnd().split('\n');
+    assert.deepEqual(columns.map((l) => l.trim().split(/\s+/)), table.map((r) => r.filter((c) => c !== '')));
+    // Aligned: every cell ends in the same column on every line.
+    const ends = (l) => [...l.matchAll(/\S+/g)].map((m) => m.index + m[0].length);
+    assert.deepEqual(ends(columns[1]), ends(columns[2]));
+    assert.deepEqual(ends(columns[0]), ends(columns[1]).slice(1, 13));
+    await page.context().close();
+  });
+});
