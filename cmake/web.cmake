@@ -19,6 +19,17 @@ set(web_link_options
   # Reading standard input suspends the program until the page has a line.
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+  # Only the functions that can be on the stack while it waits are made able
+  # to suspend, which takes a fifth off the gzipped wasm: the program's own
+  # road to its reads, and the C++ and C libraries' reading of standard input.
+  # Calls through pointers and virtual functions are not followed, and this
+  # Emscripten does not follow the list to callers, so every function on the
+  # road is named (the linker warns of the program's own where it has inlined
+  # them into main). A function missed traps when the program wakes, so the
+  # case table under node and the page's sessions, which run every read,
+  # would show it.
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_ADD=[\"main\",\"parse_serie*\",\"*input_ended*\",\"*basic_istream*\",\"*num_get*\",\"*basic_streambuf*\",\"*istreambuf_iterator*\",\"*__stdinbuf*\",\"getc\",\"__uflow\"]"
   # So that exit() reaches the host with the status.
   -sEXIT_RUNTIME=1
   -sMODULARIZE=1
