@@ -4,8 +4,11 @@
 //      gzipped, at most 120 KB;
 //   2. in headless Chromium, from navigation to the prompt on screen: median
 //      of 10 loads with nothing cached, at most 300 ms;
-//      from the Enter after the twelfth note to the closing prompt on screen:
-//      median of 10 at most 50 ms.
+//      from the Enter after the twelfth note to the closing prompt on screen,
+//      and to the labelled matrix below it: median of 10 at most 50 ms each;
+//   3. switching the matrix's notation or numbering, the page's work until
+//      it can be drawn (style and layout included): median at most 16 ms, a
+//      frame.
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -38,6 +41,7 @@ function marks() {
   let enter;
   let prompt = false;
   let closing = false;
+  let matrix = false;
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') enter = performance.now();
   }, true);
@@ -50,6 +54,10 @@ function marks() {
     if (text.endsWith('terminar: ') && !closing) {
       closing = true;
       frame((at) => console.debug(`dodeca closing ${at - enter}`));
+    }
+    if (document.getElementById('tabla')?.rows.length === 14 && !matrix) {
+      matrix = true;
+      frame((at) => console.debug(`dodeca matrix ${at - enter}`));
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
@@ -91,6 +99,7 @@ try {
   const tab = await browsing.newPage();
   const prompt = [];
   const closing = [];
+  const matrix = [];
   // One load first that is not counted: the browser's own start-up is not
   // the page's.
   for (let i = -1; i < runs; i++) {
@@ -100,20 +109,52 @@ try {
     const promptAt = await shown;
     await tab.keyboard.type(row);
     const closed = report(tab, 'closing');
+    const labelled = report(tab, 'matrix');
     await tab.keyboard.press('Enter');
     const closingAfter = await closed;
+    const matrixAfter = await labelled;
     const cached = await tab.evaluate(() =>
       performance.getEntriesByType('resource').filter((r) => r.transferSize === 0).map((r) => r.name));
     if (cached.length > 0) throw new Error(`taken from the cache: ${cached.join(', ')}`);
     if (i < 0) continue;
     prompt.push(promptAt);
     closing.push(closingAfter);
+    matrix.push(matrixAfter);
   }
-  const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)}`;
+  const range = (values) => `${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
   check(median(prompt) <= 300,
     `navigation to the prompt on screen: ${median(prompt).toFixed(0)} ms (${range(prompt)}), at most 300 ms`);
   check(median(closing) <= 50,
     `Enter after the twelfth note to the closing prompt on screen: ${median(closing).toFixed(1)} ms (${range(closing)}), at most 50 ms`);
+  check(median(matrix) <= 50,
+    `Enter after the twelfth note to the labelled matrix on screen: ${median(matrix).toFixed(1)} ms (${range(matrix)}), at most 50 ms`);
+
+  // Each of the six notations and two numberings in turn, ten times round,
+  // on the matrix of the last load.
+  const switches = await tab.evaluate(() => {
+    const times = [];
+    const select = document.getElementById('notacion');
+    const radios = [...document.querySelectorAll('input[name="numeracion"]')];
+    const time = (change) => {
+      const start = performance.now();
+      change();
+      document.body.getBoundingClientRect();
+      times.push(performance.now() - start);
+    };
+    for (let round = 0; round < 10; round++) {
+      for (const option of select.options) {
+        time(() => {
+          select.value = option.value;
+          select.dispatchEvent(new Event('change'));
+        });
+      }
+      for (const radio of radios) time(() => radio.click());
+    }
+    localStorage.clear();
+    return times;
+  });
+  check(median(switches) <= 16,
+    `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), at most 16 ms`);
 } finally {
   await browser.close();
   server.close();

@@ -20,68 +20,72 @@ const notationNames = {
 // `onPlay(form)` is called when a label is activated.
 export function createMatrixTable(table, { onPlay }) {
   let view = null;
+  // The matrix the table was built for: another view of it only renames.
+  let built = null;
   // Where the Tab key enters the matrix: the cell last focused.
   let entry = [0, 0];
-  const cells = () => table.querySelectorAll('td[data-pc]');
+  const cells = () => table.querySelectorAll('tbody td');
+  const labels = () => table.querySelectorAll('button[data-form]');
 
   function light(pc) {
     for (const cell of cells()) cell.classList.toggle('lit', cell.dataset.pc === pc);
   }
 
-  function cell(e) {
-    const td = document.createElement('td');
-    const text = view.name(e);
-    td.textContent = text;
-    td.dataset.pc = String(view.pitch(e));
-    if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
-    td.tabIndex = -1;
-    return td;
+  // The table's shape, once a matrix: a first row of I labels between two
+  // corners, twelve lines each between its P and R labels, a last row of RI
+  // labels. Each label plays the form at its place in view.forms.
+  function build() {
+    const label = (index, scope) => {
+      const th = document.createElement('th');
+      th.scope = scope;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.form = String(index);
+      button.addEventListener('click', () => onPlay(view.forms[index]));
+      th.append(button);
+      return th;
+    };
+    const corner = () => document.createElement('td');
+    const labelRow = (first) => {
+      const tr = document.createElement('tr');
+      tr.append(corner(), ...[...Array(NOTAS).keys()].map((j) => label(first + j, 'col')), corner());
+      return tr;
+    };
+    const head = document.createElement('thead');
+    head.append(labelRow(2 * NOTAS));
+    const body = document.createElement('tbody');
+    for (let i = 0; i < NOTAS; i++) {
+      const tr = document.createElement('tr');
+      const line = [...Array(NOTAS)].map(() => {
+        const td = document.createElement('td');
+        td.tabIndex = -1;
+        return td;
+      });
+      tr.append(label(i, 'row'), ...line, label(NOTAS + i, 'row'));
+      body.append(tr);
+    }
+    const foot = document.createElement('tfoot');
+    foot.append(labelRow(3 * NOTAS));
+    table.replaceChildren(document.createElement('caption'), head, body, foot);
+    entry = [0, 0];
+    cellAt(entry).tabIndex = 0;
   }
 
-  function label(form, scope) {
-    const th = document.createElement('th');
-    th.scope = scope;
-    th.className = `label ${form.kind}`;
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = form.label;
-    button.dataset.form = form.label;
-    button.addEventListener('click', () => onPlay(form));
-    th.append(button);
-    return th;
-  }
-
-  const corner = () => document.createElement('td');
-  const byKind = (kind) => view.forms.filter((form) => form.kind === kind);
-
-  function headerRow(kind) {
-    const tr = document.createElement('tr');
-    tr.append(corner(), ...byKind(kind).map((form) => label(form, 'col')), corner());
-    return tr;
-  }
-
-  function render() {
-    const focused = [...cells()].indexOf(document.activeElement);
-    const caption = document.createElement('caption');
+  // The names and labels of the current view.
+  function fill() {
     const notes = view.row.map((e) => view.name((e - view.row[0] + NOTAS) % NOTAS));
-    caption.textContent = `Serie ${view.row.join(' ')}` +
+    table.caption.textContent = `Serie ${view.row.join(' ')}` +
       (notations[view.notation]?.numbers ? '' : ` (${notes.join(', ')})`) +
       `. Numeración: ${numberings[view.numbering](view)}. Notación: ${notationNames[view.notation]}.`;
-    const head = document.createElement('thead');
-    head.append(headerRow('I'));
-    const body = document.createElement('tbody');
-    const ps = byKind('P');
-    const rs = byKind('R');
-    view.lines.forEach((line, i) => {
-      const tr = document.createElement('tr');
-      tr.append(label(ps[i], 'row'), ...line.map(cell), label(rs[i], 'row'));
-      body.append(tr);
+    for (const button of labels()) button.textContent = view.forms[button.dataset.form].label;
+    cells().forEach((td, index) => {
+      const e = view.lines[Math.floor(index / NOTAS)][index % NOTAS];
+      const text = view.name(e);
+      td.textContent = text;
+      td.dataset.pc = String(view.pitch(e));
+      if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
+      else td.removeAttribute('aria-label');
     });
-    const foot = document.createElement('tfoot');
-    foot.append(headerRow('RI'));
-    table.replaceChildren(caption, head, body, foot);
-    cellAt(entry).tabIndex = 0;
-    if (focused >= 0) cells()[focused].focus();
   }
 
   const cellAt = ([i, j]) => cells()[i * NOTAS + j];
@@ -132,14 +136,17 @@ export function createMatrixTable(table, { onPlay }) {
   return {
     show(newView) {
       view = newView;
-      render();
+      if (built !== view.lines) build();
+      built = view.lines;
+      fill();
     },
 
     // Marks the form `label` as playing, and its note `k` as sounding (-1:
     // none yet); show(null) when nothing plays.
     playing(form, k) {
-      for (const button of table.querySelectorAll('button[data-form]')) {
-        button.classList.toggle('playing', form !== null && button.dataset.form === form.label);
+      for (const button of labels()) {
+        const label = view.forms[button.dataset.form];
+        button.classList.toggle('playing', form !== null && label.kind === form.kind && label.at === form.at);
       }
       for (const td of table.querySelectorAll('td.sounding')) td.classList.remove('sounding');
       if (form === null || k < 0) return;
