@@ -1,0 +1,30 @@
+#include "operations.h"
+
+namespace {
+
+int mod12(int x) { return ((x % kNotas) + kNotas) % kNotas; }
+
+}  // namespace
+
+Operation operation_at(int index) {
+  return {static_cast<OperationKind>(index / kNotas), index % kNotas};
+}
+
+void apply_operation(Operation operation, const int* notes, int length,
+                     int* out) {
+  const bool inverted = operation.kind == kTI || operation.kind == kRTI;
+  const bool retrograde = operation.kind == kRT || operation.kind == kRTI;
+  for (int j = 0; j < length; ++j) {
+    const int from = notes[retrograde ? length - 1 - j : j];
+    out[j] = mod12(inverted ? operation.n - from : operation.n + from);
+  }
+}
+
+bool maps_to(Operation operation, const int* from, const int* to, int length) {
+  int image[kNotas];
+  apply_operation(operation, from, length, image);
+  for (int j = 0; j < length; ++j) {
+    if (image[j] != to[j]) return false;
+  }
+  return true;
+}

@@ -1,0 +1,34 @@
+// The 48 operations that make the forms of a tone row, or of any segment of
+// one: transposition Tn, inversion TnI, and the retrograde of either. Pure
+// arithmetic: no input or output.
+#ifndef DODECA_OPERATIONS_H_
+#define DODECA_OPERATIONS_H_
+
+#include "pitch_class.h"
+
+/// The four kinds: Tn (x + n), TnI (n - x), R Tn and R TnI, mod 12, the
+/// retrogrades reading the result backwards.
+enum OperationKind { kT, kTI, kRT, kRTI };
+
+/// Four kinds at twelve levels.
+constexpr int kOperations = 4 * kNotas;
+
+/// One kind at one level n, 0 to 11.
+struct Operation {
+  OperationKind kind;
+  int n;
+};
+
+/// The operations in a fixed order, index 0 to 47: T0..T11, T0I..T11I,
+/// R T0..R T11, R T0I..R T11I.
+Operation operation_at(int index);
+
+/// Writes to `out` the `length` notes of `notes` under `operation`.
+void apply_operation(Operation operation, const int* notes, int length,
+                     int* out);
+
+/// Whether `operation` takes the `length` notes of `from` to those of `to`,
+/// in order.
+bool maps_to(Operation operation, const int* from, const int* to, int length);
+
+#endif  // DODECA_OPERATIONS_H_
