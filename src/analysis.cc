@@ -21,7 +21,8 @@ void find_combinatoriality(const int* serie, RowAnalysis* analysis) {
     for (int n = 0; n < kNotas; ++n)
       holds[kind] |= analysis->combinatorial[kind][n];
   }
-  const int kinds = holds[kT] + holds[kTI] + holds[kRTI];
+  const int kinds =
+      (holds[kT] ? 1 : 0) + (holds[kTI] ? 1 : 0) + (holds[kRTI] ? 1 : 0);
   analysis->all_combinatorial = kinds == 3;
   analysis->semi_combinatorial = kinds == 1 || kinds == 2;
 }
@@ -33,7 +34,8 @@ void find_derivation(const int* serie, int size, Derivation* derivation) {
     bool found = false;
     for (int index = 0; index < kOperations && !found; ++index) {
       const Operation operation = operation_at(index);
-      found = maps_to(operation, serie, serie + segment * size, size);
+      const int start = segment * size;
+      found = maps_to(operation, serie, serie + start, size);
       if (found) derivation->segments[segment] = operation;
     }
     if (!found) derivation->derived = false;

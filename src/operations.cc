@@ -20,6 +20,8 @@ void apply_operation(Operation operation, const int* notes, int length,
   }
 }
 
+// The direction is in the names, as in the declaration.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool maps_to(Operation operation, const int* from, const int* to, int length) {
   int image[kNotas];
   apply_operation(operation, from, length, image);

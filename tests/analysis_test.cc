@@ -30,6 +30,7 @@ std::string name(Operation operation) {
 
 std::vector<std::string> names(const Operation* operations, int count) {
   std::vector<std::string> out;
+  out.reserve(count);
   for (int i = 0; i < count; ++i) out.push_back(name(operations[i]));
   return out;
 }
@@ -114,7 +115,7 @@ TEST(Analysis, EverySixNoteSetIsInExactlyOneClass) {
     std::set<int> wanted;
     std::vector<int> members;
     for (int p = 0; p < kNotas; ++p) {
-      if (set & (1 << p)) {
+      if ((set & (1 << p)) != 0) {
         wanted.insert(p);
         members.push_back(p);
       }
@@ -130,7 +131,7 @@ TEST(Analysis, EverySixNoteSetIsInExactlyOneClass) {
       }
       if (found) classes.push_back(c);
     }
-    ASSERT_EQ(classes.size(), 1u) << "set " << set;
+    ASSERT_EQ(classes.size(), 1U) << "set " << set;
     std::reverse(members.begin(), members.end());
     EXPECT_EQ(hexachord_class(members.data()), classes[0]) << "set " << set;
   }
@@ -145,7 +146,7 @@ TEST(Analysis, SixHexachordClassesMakeARowAllCombinatorial) {
     const std::set<int> first(hexachord.prime_form, hexachord.prime_form + 6);
     int k = 6;
     for (int p = 0; p < kNotas; ++p) {
-      if (!first.count(p)) row[k++] = p;
+      if (first.count(p) == 0) row[k++] = p;
     }
     if (analyse(row).all_combinatorial) all.push_back(hexachord.forte);
   }
@@ -173,11 +174,12 @@ TEST(Analysis, RowsOfPublishedWorksAreFoundInAnyForm) {
             typed.begin());
   a = analyse(typed);
   std::vector<std::string> found;
+  found.reserve(a.work_count);
   for (int i = 0; i < a.work_count; ++i) {
     found.push_back(std::string(kCatalogue[a.works[i].work].opus) + " " +
                     name(a.works[i].operation));
   }
-  EXPECT_EQ(found.size(), 2u);
+  EXPECT_EQ(found.size(), 2U);
   EXPECT_EQ(std::count(found.begin(), found.end(), "Op. 19, No. 1 T0"), 1);
   EXPECT_EQ(std::count_if(found.begin(), found.end(),
                           [](const std::string& f) {
@@ -201,7 +203,8 @@ void check_by_brute_force(const Row& s) {
   ASSERT_EQ(names(a.symmetries, a.symmetry_count), keeping);
   ASSERT_EQ(a.forms * static_cast<int>(keeping.size() + 1), 48);
 
-  const std::set<int> h1 = notes(s, 0, 6), h2 = notes(s, 6, 12);
+  const std::set<int> h1 = notes(s, 0, 6);
+  const std::set<int> h2 = notes(s, 6, 12);
   bool holds[4] = {};
   for (int n = 0; n < kNotas; ++n) {
     const bool expected[4] = {
@@ -213,7 +216,8 @@ void check_by_brute_force(const Row& s) {
     }
   }
   ASSERT_TRUE(holds[kRT]);
-  const int kinds = holds[kT] + holds[kTI] + holds[kRTI];
+  const int kinds =
+      (holds[kT] ? 1 : 0) + (holds[kTI] ? 1 : 0) + (holds[kRTI] ? 1 : 0);
   ASSERT_EQ(a.all_combinatorial, kinds == 3);
   ASSERT_EQ(a.semi_combinatorial, kinds == 1 || kinds == 2);
 
@@ -227,6 +231,7 @@ void check_by_brute_force(const Row& s) {
   for (const Derivation& d : a.derivations) {
     bool derived = true;
     for (int segment = 0; segment < kNotas / d.size; ++segment) {
+      const int start = segment * d.size;
       bool found = false;
       for (int kind = 0; kind < 4; ++kind) {
         for (int n = 0; n < kNotas; ++n) {
@@ -239,7 +244,7 @@ void check_by_brute_force(const Row& s) {
                         image.end());
           }
           if (std::equal(image.begin(), image.begin() + d.size,
-                         s.begin() + segment * d.size)) {
+                         s.begin() + start)) {
             found = true;
           }
         }
@@ -263,6 +268,7 @@ void check_by_brute_force(const Row& s) {
     }
   }
   std::vector<std::pair<int, std::string>> found;
+  found.reserve(a.work_count);
   for (int i = 0; i < a.work_count; ++i) {
     found.emplace_back(a.works[i].work, name(a.works[i].operation));
   }
@@ -270,7 +276,8 @@ void check_by_brute_force(const Row& s) {
 }
 
 TEST(Analysis, AgreesWithBruteForceOnRandomRowsAndFormsOfPublishedOnes) {
-  std::mt19937 random(12);
+  // The same rows every run, so that a failure can be run again.
+  std::mt19937 random(12);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   Row row = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   for (int i = 0; i < 2000; ++i) {
     std::shuffle(row.begin(), row.end(), random);
@@ -281,13 +288,14 @@ TEST(Analysis, AgreesWithBruteForceOnRandomRowsAndFormsOfPublishedOnes) {
   for (int i = 0; i < 200; ++i) {
     std::shuffle(row.begin(), row.end(), random);
     const int n = static_cast<int>(random() % kNotas);
-    const bool inverted = random() % 2;
+    const bool inverted = random() % 2 == 1;
     Row kept = row;
     std::set<int> used;
     int k = 0;
     for (int x : row) {
       const int mirror = mod12(inverted ? n - x : x + 6);
-      if (k < 6 && !used.count(x) && !used.count(mirror) && x != mirror) {
+      if (k < 6 && used.count(x) == 0 && used.count(mirror) == 0 &&
+          x != mirror) {
         kept[k] = x;
         kept[kNotas - 1 - k] = mirror;
         used.insert(x);
