@@ -38,12 +38,16 @@ set(web_link_options
   -sENVIRONMENT=web,node
   # The three standard streams are all the program uses.
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_exit
+  -sEXPORTED_FUNCTIONS=_main,_exit,_dodeca_analyse
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${web_dir}/library_streams.js
   --post-js=${web_dir}/post.js
 )
 set(web_link_depends ${web_dir}/library_streams.js ${web_dir}/post.js)
+
+# The analysis of a row, for the page and for node: analyse(row) (post.js).
+target_sources(dodeca_lib PRIVATE ${web_dir}/analysis_json.cc)
+target_include_directories(dodeca_lib PRIVATE ${web_dir})
 
 target_link_options(dodeca PRIVATE ${web_link_options})
 set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
