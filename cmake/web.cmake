@@ -65,7 +65,8 @@ if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
     ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js)
+set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
+  analysis_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
   OUTPUT site/index.html dodeca.html

@@ -69,8 +69,7 @@ std::string analysis_json(const int* serie) {
     out += "\"" + std::string(forms[kind]) + "\":" + numbers(levels, count);
   }
   out += "},\"allCombinatorial\":" + std::string(boolean(a.all_combinatorial));
-  out += ",\"semiCombinatorial\":" +
-         std::string(boolean(a.semi_combinatorial));
+  out += ",\"semiCombinatorial\":" + std::string(boolean(a.semi_combinatorial));
   out += ",\"symmetries\":" + operations(a.symmetries, a.symmetry_count);
   out += ",\"forms\":" + std::to_string(a.forms);
   out += ",\"derivation\":[";
@@ -88,7 +87,8 @@ std::string analysis_json(const int* serie) {
     if (i > 0) out += ",";
     out += "{\"composer\":" + quoted(work.composer) +
            ",\"opus\":" + quoted(work.opus) + ",\"work\":" + quoted(work.work) +
-           "," + operation(a.works[i].operation) + "}";
+           ",\"row\":" + numbers(work.row, kNotas) + "," +
+           operation(a.works[i].operation) + "}";
   }
   return out + "]}";
 }

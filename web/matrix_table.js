@@ -90,6 +90,13 @@ export function createMatrixTable(table, { onPlay }) {
 
   const cellAt = ([i, j]) => cells()[i * NOTAS + j];
 
+  // The cell of note k of `form`, in its reading order.
+  function cellOf(form, k) {
+    const vertical = form.kind === 'I' || form.kind === 'RI';
+    const step = form.kind === 'R' || form.kind === 'RI' ? NOTAS - 1 - k : k;
+    return cellAt(vertical ? [step, form.at] : [form.at, step]);
+  }
+
   function move(to) {
     cellAt(entry).tabIndex = -1;
     entry = to;
@@ -149,11 +156,18 @@ export function createMatrixTable(table, { onPlay }) {
         button.classList.toggle('playing', form !== null && label.kind === form.kind && label.at === form.at);
       }
       for (const td of table.querySelectorAll('td.sounding')) td.classList.remove('sounding');
-      if (form === null || k < 0) return;
-      const vertical = form.kind === 'I' || form.kind === 'RI';
-      const reversed = form.kind === 'R' || form.kind === 'RI';
-      const step = reversed ? NOTAS - 1 - k : k;
-      cellAt(vertical ? [step, form.at] : [form.at, step]).classList.add('sounding');
+      if (form !== null && k >= 0) cellOf(form, k).classList.add('sounding');
+    },
+
+    // Marks the forms whose labels are in `names`, their cells and labels.
+    mark(names) {
+      for (const td of table.querySelectorAll('.named')) td.classList.remove('named');
+      for (const button of labels()) {
+        const form = view.forms[button.dataset.form];
+        if (!names.includes(form.label)) continue;
+        button.classList.add('named');
+        for (let k = 0; k < NOTAS; k++) cellOf(form, k).classList.add('named');
+      }
     },
   };
 }

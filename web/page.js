@@ -2,6 +2,7 @@
 // has ended; the matrix it prints shown again below, labelled, named, heard
 // and exported; a row typed for the person from the page's address or at
 // random.
+import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
 import { matrixCsv, matrixMidi, matrixMusicXml, matrixText } from './exports.js';
@@ -23,6 +24,8 @@ let runs = 0;
 // The tail of the run's standard output: enough to hold the row and the
 // matrix, whatever came before them.
 let output = '';
+// The running program, whose core also analyses the row.
+let program = null;
 
 // Starts a run; `typed`, if given, is typed into it as one line once it asks
 // for the row.
@@ -33,6 +36,7 @@ async function run(typed = null) {
   output = '';
   const decoder = new TextDecoder();
   try {
+    program = null;
     const dodeca = await createDodeca({
       noInitialRun: true,
       readIn: (max) => {
@@ -57,7 +61,9 @@ async function run(typed = null) {
         if (current()) terminal.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`);
       },
     });
-    if (current()) await dodeca.start();
+    if (!current()) return;
+    program = dodeca;
+    await dodeca.start();
   } catch (error) {
     if (current()) terminal.end(`[dodeca se detuvo por un error: ${error}; pulse Enter para empezar otra vez]`);
   }
@@ -91,14 +97,19 @@ const numbering = () => numberingInputs.find((input) => input.checked).value;
 
 const player = createPlayer();
 const table = createMatrixTable($('tabla'), { onPlay: play });
+const analysisView = createAnalysisView($('propiedades'), { onShow: (labels) => table.mark(labels) });
 let printed = null;
+let analysis = null;
 let view = null;
 
 function showMatrix(matrix) {
   player.stop();
   printed = matrix;
+  analysis = program.analyse(matrix.row);
   render();
+  showAnalysis();
   $('matriz').hidden = false;
+  $('analisis').hidden = false;
   $('exportado').textContent = '';
 }
 
@@ -107,11 +118,21 @@ function render() {
   table.show(view);
 }
 
+// The matrix's label of the form whose pitches are `row`.
+function labelOfRow(row) {
+  return view.forms.find((form) => form.notes.every((e, k) => view.pitch(e) === row[k])).label;
+}
+
+function showAnalysis() {
+  analysisView.show(analysis, printed.row, numbering(), labelOfRow);
+}
+
 for (const input of numberingInputs) {
   input.addEventListener('change', () => {
     saved.set('numeracion', numbering());
     player.stop();
     render();
+    showAnalysis();
   });
 }
 notation.addEventListener('change', () => {

@@ -10,9 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, open, serveSite } from './harness.mjs';
+import { launchChromium, mod, open, serveSite } from './harness.mjs';
 
-const mod = (x) => ((x % 12) + 12) % 12;
 const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
 
 // The 48 forms in the files' order, the row as typed first: the matrix's

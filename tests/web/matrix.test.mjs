@@ -13,33 +13,11 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  endLine, launchChromium, native, open, prompt, serveSite, singleFile, transcript, waitForEnding,
+  endLine, enterRow, formsOf, launchChromium, mod, native, open, prompt, serveSite, singleFile, transcript,
+  waitForEnding,
 } from './harness.mjs';
 
-const mod = (x) => ((x % 12) + 12) % 12;
 const example = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
-
-// The 48 forms of `row` by their definitions, by label, in the page's
-// numbering: with 'primera' the row's first note is 0, with 'do' Do is 0.
-// Pn begins on n and keeps the row's intervals, In begins on n and inverts
-// them; Rn and RIn are Pn and In read backwards.
-function formsOf(row, numbering) {
-  const base = row.map((p) => mod(p - (numbering === 'do' ? 0 : row[0])));
-  const forms = {};
-  for (let n = 0; n < 12; n++) {
-    const p = base.map((x) => mod(x - base[0] + n));
-    const i = base.map((x) => mod(n - (x - base[0])));
-    Object.assign(forms, { [`P${n}`]: p, [`I${n}`]: i, [`R${n}`]: [...p].reverse(), [`RI${n}`]: [...i].reverse() });
-  }
-  return forms;
-}
-
-// Types `row` into the page and waits for the labelled matrix.
-async function enterRow(page, row) {
-  await page.keyboard.type(row.join(' '));
-  await page.keyboard.press('Enter');
-  await page.locator('#matriz').waitFor();
-}
 
 // The table as text, row by row, with what kind of cell each is.
 function readTable(page) {
