@@ -20,6 +20,8 @@ export function createAnalysisView(container, { onShow }) {
   function showing(text, labels) {
     const button = element('button', text);
     button.type = 'button';
+    // Not to be taken for the label in the matrix, which plays the form.
+    button.setAttribute('aria-label', `${text}, señalar en la matriz`);
     button.setAttribute('aria-pressed', 'false');
     button.addEventListener('click', () => {
       const on = button !== pressed;
