@@ -8,7 +8,9 @@
 //      and to the labelled matrix below it: median of 10 at most 50 ms each;
 //   3. switching the matrix's notation or numbering, the page's work until
 //      it can be drawn (style and layout included): median at most 16 ms, a
-//      frame.
+//      frame;
+//   4. the analysis of a row, analyse(row) under node: at most 1 ms each, on
+//      average over many rows.
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -16,6 +18,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { loadDodeca } from '../tests/wasm_module.mjs';
 import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
 
 const runs = 10;
@@ -159,4 +162,21 @@ try {
   await browser.close();
   server.close();
 }
+
+// Rows shuffled once, before the clock starts.
+const dodeca = await loadDodeca(path.join(site, 'dodeca.js'));
+const rows = Array.from({ length: 20000 }, () => {
+  const row = [...Array(12).keys()];
+  for (let i = 11; i > 0; i--) {
+    const j = Math.floor(Math.random() * (i + 1));
+    [row[i], row[j]] = [row[j], row[i]];
+  }
+  return row;
+});
+rows.slice(0, 1000).forEach((row) => dodeca.analyse(row));
+const start = performance.now();
+for (const row of rows) dodeca.analyse(row);
+const each = (performance.now() - start) / rows.length;
+console.log('The analysis of a row, under node:');
+check(each <= 1, `analyse(row): ${(each * 1000).toFixed(0)} µs each over ${rows.length} rows, at most 1 ms`);
 process.exitCode = failed ? 1 : 0;

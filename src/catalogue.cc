@@ -268,10 +268,17 @@ const CataloguedRow kCatalogue[kCatalogued] = {
 int find_works(const int* serie, WorkMatch* matches) {
   int found = 0;
   for (int c = 0; c < kCatalogued; ++c) {
-    for (int index = 0; index < kOperations; ++index) {
-      const Operation operation = operation_at(index);
-      if (maps_to(operation, kCatalogue[c].row, serie, kNotas) &&
-          found < kMaxWorkMatches) {
+    const int* row = kCatalogue[c].row;
+    // Of each kind, only the level that takes the right note to the first
+    // of `serie` can do.
+    const Operation candidates[] = {
+        {kT, (serie[0] - row[0] + kNotas) % kNotas},
+        {kTI, (serie[0] + row[0]) % kNotas},
+        {kRT, (serie[0] - row[kNotas - 1] + kNotas) % kNotas},
+        {kRTI, (serie[0] + row[kNotas - 1]) % kNotas},
+    };
+    for (const Operation& operation : candidates) {
+      if (maps_to(operation, row, serie, kNotas) && found < kMaxWorkMatches) {
         matches[found++] = {c, operation};
       }
     }

@@ -40,13 +40,18 @@ int pitch_class_set(const int* notes, int length) {
 }
 
 int hexachord_class(const int* notes) {
-  const int wanted = pitch_class_set(notes, 6);
-  // Tn and TnI: the first half of the operations; a retrograde changes no set.
+  int primes[kHexachordClasses];
   for (int c = 0; c < kHexachordClasses; ++c) {
-    for (int index = 0; index < 2 * kNotas; ++index) {
-      int image[6];
-      apply_operation(operation_at(index), kHexachords[c].prime_form, 6, image);
-      if (pitch_class_set(image, 6) == wanted) return c;
+    primes[c] = pitch_class_set(kHexachords[c].prime_form, 6);
+  }
+  // Some Tn or TnI takes the notes to the prime form of their class, and to
+  // no other: a retrograde changes no set.
+  for (int index = 0; index < 2 * kNotas; ++index) {
+    int image[6];
+    apply_operation(operation_at(index), notes, 6, image);
+    const int set = pitch_class_set(image, 6);
+    for (int c = 0; c < kHexachordClasses; ++c) {
+      if (set == primes[c]) return c;
     }
   }
   return -1;

@@ -17,7 +17,7 @@ extern const Hexachord kHexachords[kHexachordClasses];
 int pitch_class_set(const int* notes, int length);
 
 /// The index in kHexachords of the class of six different pitch classes, in
-/// any order: the one whose prime form some Tn or TnI takes to them.
+/// any order: the one whose prime form some Tn or TnI takes them to.
 int hexachord_class(const int* notes);
 
 #endif  // DODECA_HEXACHORDS_H_

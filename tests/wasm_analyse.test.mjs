@@ -4,24 +4,16 @@
 //   node --test tests/wasm_analyse.test.mjs   (after scripts/web-check's builds)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+
+import { loadDodeca } from './wasm_module.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
 const program = path.resolve(process.env.DODECA_EXE ?? path.join(root, 'build-web/dodeca.js'));
 const dump = path.join(root, 'build/tests/analysis_json_dump');
 
-// As tests/wasm_runner.mjs starts it.
-globalThis.__dirname = path.dirname(program);
-globalThis.require = createRequire(program);
-const { default: createDodeca } = await import(pathToFileURL(program));
-const dodeca = await createDodeca({
-  noInitialRun: true,
-  wasmBinary: fs.readFileSync(program.replace(/\.js$/, '.wasm')),
-});
+const dodeca = await loadDodeca(program);
 
 // A row of twelve, shuffled with a seeded generator so that a failure can
 // be run again.

@@ -4,16 +4,8 @@
 // It goes through the same stream glue as the page, with the pipe or file of
 // this process behind it instead of the page's console.
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
-const program = path.resolve(process.argv[2]);
-// Emscripten 3.1.6's ES module output still reaches for these CommonJS names
-// when it finds itself under node.
-globalThis.__dirname = path.dirname(program);
-globalThis.require = createRequire(program);
-const { default: createDodeca } = await import(pathToFileURL(program));
+import { loadDodeca } from './wasm_module.mjs';
 
 // A read takes what one read(2) of standard input gives: a pipe hands over
 // what has arrived, a terminal one line.
@@ -33,9 +25,7 @@ function writeAll(fd, bytes) {
   }
 }
 
-const dodeca = await createDodeca({
-  noInitialRun: true,
-  wasmBinary: fs.readFileSync(program.replace(/\.js$/, '.wasm')),
+const dodeca = await loadDodeca(process.argv[2], {
   readIn,
   writeOut: (bytes) => writeAll(1, bytes),
   writeErr: (bytes) => writeAll(2, bytes),
