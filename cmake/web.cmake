@@ -59,10 +59,12 @@ target_link_libraries(dodeca_single PRIVATE dodeca_lib)
 target_link_options(dodeca_single PRIVATE ${web_link_options} -sSINGLE_FILE=1)
 set_property(TARGET dodeca_single APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
 
-# Debian's em++ links with node, which finds Debian's acorn only there.
+# Debian's em++ links with node, which finds Debian's acorn only there; the
+# single file is made with it too.
+set(node_env)
 if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
-  set_property(TARGET dodeca dodeca_single PROPERTY CXX_LINKER_LAUNCHER
-    ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+  set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+  set_property(TARGET dodeca dodeca_single PROPERTY CXX_LINKER_LAUNCHER ${node_env})
 endif()
 
 set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
@@ -76,7 +78,7 @@ add_custom_command(
     $<TARGET_FILE:dodeca> $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
     ${web_dir}/THIRD-PARTY-NOTICES.txt site/
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE site/LICENSE.txt
-  COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
+  COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
     site $<TARGET_FILE:dodeca_single> dodeca.html
   DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
     ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE

@@ -1,19 +1,25 @@
 // A console on the page, as a terminal gives one to a program: the transcript
 // of what the program writes and of what is typed, and typed lines handed to
-// the program's standard input one at a time, on Enter.
+// the program's standard input one at a time, on Enter. Runs that have ended
+// stay above the one going on, as at a terminal.
 
 const encoder = new TextEncoder();
 
 // The console of the page's elements: `transcript` (role="log") holds the
-// transcript, `form` and `entry` the line being typed. `onEnter()` is called
-// on Enter while no program runs.
-export function createConsole({ transcript, form, entry, onEnter }) {
+// transcript of the run going on, `earlier` those of the runs before it,
+// `form` and `entry` the line being typed. `onEnter()` is called on Enter
+// while no program runs, and `onRunning(running)` when a run begins or ends.
+export function createConsole({ transcript, earlier, form, entry, onEnter, onRunning }) {
   // Lines (bytes, the line break included) and ends of input (null), in the
   // order they were typed, waiting for the program to read them.
   let typed = [];
   // The program's read that waits for a line, if any.
   let waiting = null;
   let running = false;
+  // Whether anything has been typed in this run; a line to type for the
+  // person when the program first asks, if any.
+  let touched = false;
+  let ahead = null;
   let scrolling = false;
   const decoders = {};
 
@@ -71,6 +77,7 @@ export function createConsole({ transcript, form, entry, onEnter }) {
       onEnter();
       return;
     }
+    touched = true;
     show(`${text}\n`, 'in');
     deliver(encoder.encode(`${text}\n`));
   }
@@ -82,6 +89,7 @@ export function createConsole({ transcript, form, entry, onEnter }) {
     const text = entry.value;
     entry.value = '';
     sizeEntry();
+    touched = true;
     if (text === '') deliver(null);
     else {
       show(text, 'in');
@@ -116,23 +124,44 @@ export function createConsole({ transcript, form, entry, onEnter }) {
     sizeEntry();
     for (const line of lines) enter(line);
   });
+  // Ends a run with a line of the page's own, on a line of its own; a run
+  // ends once.
+  function end(text) {
+    if (!running) return;
+    running = false;
+    typed = [];
+    waiting = null;
+    const before = transcript.textContent.endsWith('\n') || transcript.textContent === '' ? '' : '\n';
+    show(`${before}${text}\n`, 'note');
+    onRunning(false);
+  }
+
   // A click in the console types into it, unless it selects text to copy.
   form.parentElement.addEventListener('click', () => {
     if (document.getSelection().isCollapsed) entry.focus();
   });
 
   return {
-    // Starts a run: an empty transcript and no typed line left over, not
-    // even the one being edited.
+    // Starts a run below the last, with no typed line left over, not even
+    // the one being edited. A run still going on is abandoned, and marked so.
     begin() {
-      transcript.replaceChildren();
+      if (running) end('[Serie abandonada: se empezó de nuevo]');
+      if (transcript.firstChild) {
+        const run = document.createElement('div');
+        run.className = 'run';
+        run.append(...transcript.childNodes);
+        earlier.append(run);
+      }
       entry.value = '';
       sizeEntry();
       typed = [];
       waiting = null;
+      touched = false;
+      ahead = null;
       running = true;
       decoders.out = new TextDecoder();
       decoders.err = new TextDecoder();
+      onRunning(true);
     },
 
     // Shows bytes the program wrote to standard output ('out') or standard
@@ -143,28 +172,30 @@ export function createConsole({ transcript, form, entry, onEnter }) {
 
     // The program's read of standard input: a promise of at most `max` bytes.
     read(max) {
+      if (ahead !== null) {
+        enter(ahead);
+        ahead = null;
+      }
       if (typed.length > 0) return Promise.resolve(take(max));
       return new Promise((resolve) => {
         waiting = { resolve, max };
       });
     },
 
-    // Ends a run with a line of the page's own, on a line of its own; a run
-    // ends once.
-    end(text) {
-      if (!running) return;
-      running = false;
-      typed = [];
-      waiting = null;
-      const before = transcript.textContent.endsWith('\n') ? '' : '\n';
-      show(`${before}${text}\n`, 'note');
-    },
+    end,
 
     endOfInput,
 
-    // Types `text` and Enter into the run, as the person would.
+    // Whether the run going on has had nothing typed into it yet.
+    untouched() {
+      return running && !touched && ahead === null;
+    },
+
+    // Types `text` and Enter into the run, as the person would, once the
+    // program asks for it: its prompt comes first.
     type(text) {
-      enter(text);
+      if (waiting) enter(text);
+      else ahead = text;
     },
   };
 }

@@ -1,7 +1,8 @@
 // The page: dodeca run on the page's console, and run again on Enter once it
-// has ended; the matrix it prints shown again below, labelled, named, heard
-// and exported; a row typed for the person from the page's address or at
-// random.
+// has ended, or at once with "Empezar de nuevo"; the matrix it prints shown
+// again below, labelled, named, heard and exported, with the core's analysis
+// of the row; a row typed for the person from the page's address, as an
+// example or at random.
 import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
@@ -12,9 +13,22 @@ import { createPlayer } from './player.js';
 
 const $ = (id) => document.getElementById(id);
 const entry = $('entry');
-const terminal = createConsole({ transcript: $('transcript'), form: $('line'), entry, onEnter: () => run() });
+const terminal = createConsole({
+  transcript: $('transcript'),
+  earlier: $('earlier'),
+  form: $('line'),
+  entry,
+  onEnter: () => run(),
+  onRunning: (running) => {
+    $('eof').disabled = !running;
+  },
+});
 $('eof').addEventListener('click', () => {
   terminal.endOfInput();
+  entry.focus();
+});
+$('otra-vez').addEventListener('click', () => {
+  run();
   entry.focus();
 });
 
@@ -27,24 +41,19 @@ let output = '';
 // The running program, whose core also analyses the row.
 let program = null;
 
-// Starts a run; `typed`, if given, is typed into it as one line once it asks
-// for the row.
-async function run(typed = null) {
+// Starts a run below the last, abandoning one still going on.
+async function run() {
   const id = ++runs;
   const current = () => id === runs;
   terminal.begin();
+  $('ayuda').hidden = true;
   output = '';
   const decoder = new TextDecoder();
   try {
     program = null;
     const dodeca = await createDodeca({
       noInitialRun: true,
-      readIn: (max) => {
-        if (!current()) return new Promise(() => {});
-        if (typed !== null) terminal.type(typed);
-        typed = null;
-        return terminal.read(max);
-      },
+      readIn: (max) => (current() ? terminal.read(max) : new Promise(() => {})),
       writeOut: (bytes) => {
         if (!current()) return;
         terminal.write(bytes, 'out');
@@ -55,7 +64,9 @@ async function run(typed = null) {
         }
       },
       writeErr: (bytes) => {
-        if (current()) terminal.write(bytes, 'err');
+        if (!current()) return;
+        terminal.write(bytes, 'err');
+        $('ayuda').hidden = false;
       },
       onExit: (status) => {
         if (current()) terminal.end(`[dodeca terminó con el estado ${status}; pulse Enter para empezar otra vez]`);
@@ -206,10 +217,21 @@ function randomRow() {
   }
   return notes.join(' ');
 }
+
+// Types `text` into the program as one line, as the person would: into the
+// run going on if nothing has been typed into it yet, or else a fresh one.
+function typeRow(text) {
+  if (!terminal.untouched()) run();
+  terminal.type(text);
+  entry.focus();
+}
 $('azar').addEventListener('click', () => {
   $('aviso').textContent = '';
-  run(randomRow());
-  entry.focus();
+  typeRow(randomRow());
+});
+$('ejemplo').addEventListener('click', () => {
+  $('aviso').textContent = '';
+  typeRow('4 3 7 8 0 11 2 1 5 6 9 10');
 });
 
 // The row in the address (#serie=4,3,7,...), as the text to type: decoded,
@@ -238,8 +260,10 @@ function linkedRow() {
 }
 addEventListener('hashchange', () => {
   const typed = linkedRow();
-  if (typed !== null) run(typed);
+  if (typed !== null) typeRow(typed);
 });
 
 entry.focus();
-run(linkedRow());
+run();
+const linked = linkedRow();
+if (linked !== null) terminal.type(linked);
