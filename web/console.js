@@ -5,6 +5,14 @@
 
 const encoder = new TextEncoder();
 
+// An echoed line longer than this shows its start and how much more there
+// is: laid out whole, a line of megabytes would slow every keystroke after it.
+// The program gets every byte.
+const longestEcho = 2000;
+
+// 33554400 as "33 554 400".
+const spaced = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+
 // The console of the page's elements: `transcript` (role="log") holds the
 // transcript of the run going on, `earlier` those of the runs before it,
 // `form` and `entry` the line being typed. `onEnter()` is called on Enter
@@ -46,6 +54,24 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     follow();
   }
 
+  // Shows typed `text` as typed, shortened if it is too long to lay out.
+  function echo(text) {
+    if (text.length <= longestEcho) {
+      show(text, 'in');
+      return;
+    }
+    // Not between the two halves of a character outside the BMP.
+    const high = text.charCodeAt(longestEcho - 1);
+    const cut = high >= 0xd800 && high < 0xdc00 ? longestEcho - 1 : longestEcho;
+    let more = 0;
+    for (let i = cut; i < text.length; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit < 0xdc00 || unit > 0xdfff) more++;
+    }
+    show(text.slice(0, cut), 'in');
+    show(`… (${spaced(more)} caracteres más)`, 'cut');
+  }
+
   // A read takes at most `max` bytes of the first typed line; what is left of
   // it stays first. An end of input is a read of no bytes.
   function take(max) {
@@ -64,8 +90,10 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     }
   }
 
+  // As wide as what is typed, up to a point: past it the line scrolls inside
+  // the field.
   function sizeEntry() {
-    entry.style.width = `${Math.max(1, entry.value.length + 1)}ch`;
+    entry.style.width = `${Math.min(Math.max(1, entry.value.length + 1), 200)}ch`;
   }
 
   // A line is echoed where it was typed, the moment Enter is pressed, as a
@@ -78,7 +106,8 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
       return;
     }
     touched = true;
-    show(`${text}\n`, 'in');
+    echo(text);
+    show('\n', 'in');
     deliver(encoder.encode(`${text}\n`));
   }
 
@@ -92,7 +121,7 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     touched = true;
     if (text === '') deliver(null);
     else {
-      show(text, 'in');
+      echo(text);
       deliver(encoder.encode(text));
     }
   }
@@ -170,13 +199,14 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
       show(decoders[kind].decode(bytes, { stream: true }), kind);
     },
 
-    // The program's read of standard input: a promise of at most `max` bytes.
+    // The program's read of standard input: at most `max` bytes, at once if
+    // a line is waiting, or else their promise.
     read(max) {
       if (ahead !== null) {
         enter(ahead);
         ahead = null;
       }
-      if (typed.length > 0) return Promise.resolve(take(max));
+      if (typed.length > 0) return take(max);
       return new Promise((resolve) => {
         waiting = { resolve, max };
       });

@@ -48,10 +48,11 @@ export function launchChromium() {
 }
 
 // The transcript as the page shows it, and by kind: 'out' and 'err' for what
-// the program wrote, 'in' for the echoed lines, 'note' for the page's own.
+// the program wrote, 'in' for the echoed lines, 'cut' for what says how much
+// of a long one is not shown, 'note' for the page's own lines.
 export function transcript(page) {
   return page.locator('#transcript').evaluate((log) => {
-    const parts = { text: log.textContent, out: '', err: '', in: '', note: '', program: '' };
+    const parts = { text: log.textContent, out: '', err: '', in: '', cut: '', note: '', program: '' };
     for (const span of log.children) {
       parts[span.className] += span.textContent;
       if (span.className === 'out' || span.className === 'err') parts.program += span.textContent;

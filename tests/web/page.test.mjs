@@ -142,6 +142,28 @@ describe('the page', () => {
     await page.close();
   });
 
+  // A line of megabytes pasted by mistake: the program gets every byte and
+  // answers; the echo shows its start and how much more there is, and the
+  // page goes on as before.
+  test('a line of 4 MB pasted, then the example row', async () => {
+    const garbage = 'x'.repeat(4_000_000);
+    const expected = native(`${garbage}\n${row}\n\n`);
+    const page = await open(browser, server.url);
+    await act(page, { paste: `${garbage}\n` });
+    await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');
+    await page.keyboard.type(row);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await waitForEnding(page, endLine(0));
+    const seen = await transcript(page);
+    assert.equal(seen.program, expected.merged, 'the program, byte for byte');
+    assert.equal(seen.in, `${'x'.repeat(2000)}\n${row}\n\n`, 'the long line shortened');
+    assert.equal(seen.cut, '… (3 998 000 caracteres más)');
+    await page.locator('#matriz').waitFor();
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('the single file, opened from disk', async () => {
     const page = await open(browser, pathToFileURL(singleFile).href);
     await runExample(page);
