@@ -9,7 +9,12 @@
 //   3. switching the matrix's notation or numbering, the page's work until
 //      it can be drawn (style and layout included): median at most 16 ms, a
 //      frame;
-//   4. the analysis of a row, analyse(row) under node: at most 1 ms each, on
+//   4. a line of 32 MB pasted into the single file, in headless Chromium: the
+//      program's error on screen within 2 s; then the example row typed key
+//      by key at most twice as long as on a fresh page, and its Enter to the
+//      closing prompt on screen within 200 ms; after a restart, the page's
+//      JavaScript heap within 2 MB of a fresh page's;
+//   5. the analysis of a row, analyse(row) under node: at most 1 ms each, on
 //      average over many rows.
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
@@ -17,6 +22,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+
+import { pathToFileURL } from 'node:url';
 
 import { loadDodeca } from '../tests/wasm_module.mjs';
 import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
@@ -63,6 +70,69 @@ function marks() {
       frame((at) => console.debug(`dodeca matrix ${at - enter}`));
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// A line of 32 MB pasted into the single file, and what follows it.
+async function pasted(browser) {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(singleFile).href);
+  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  const cdp = await page.context().newCDPSession(page);
+  const heap = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+  };
+  // The time the page takes from the first key to the last one handled and
+  // drawn; the entry emptied after.
+  const typing = async () => {
+    const start = await page.evaluate(() => performance.now());
+    await page.keyboard.type(row);
+    const took = await page.evaluate((from) => new Promise((resolve) =>
+      requestAnimationFrame(() => resolve(performance.now() - from))), start);
+    await page.locator('#entry').fill('');
+    return took;
+  };
+  // In the page's clock, from `act` to the first frame whose transcript
+  // ends with `ending` (or holds it).
+  const until = (act, ending) => page.evaluate(([act, ending]) => new Promise((resolve) => {
+    const log = document.getElementById('transcript');
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (!log.textContent.includes(ending)) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now() - start));
+    });
+    observer.observe(log, { subtree: true, childList: true, characterData: true });
+    if (act === 'paste') {
+      const data = new DataTransfer();
+      data.setData('text/plain', `${'x'.repeat(32_000_000)}\n`);
+      document.getElementById('entry').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    } else {
+      document.getElementById('line').requestSubmit();
+    }
+  }), [act, ending]);
+
+  const freshHeap = await heap();
+  await typing();
+  const fresh = Math.min(await typing(), await typing());
+  const error = await until('paste', 'Notas disponibles');
+  const after = await typing();
+  await page.keyboard.type(row);
+  const closing = await until('enter', 'terminar: ');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await page.locator('#transcript', { hasText: /^Entre la serie: $/ }).waitFor();
+  const restarted = await heap();
+  await page.close();
+
+  const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
+  console.log(`A line of 32 MB pasted into the single file${nativeRate ? ` (the native program: ${(nativeRate * 32 / 1000).toFixed(2)} s of CPU for it)` : ''}:`);
+  check(error <= 2000, `the program's error on screen: ${(error / 1000).toFixed(2)} s, at most 2 s`);
+  check(after <= 2 * fresh, `the example row typed after it: ${after.toFixed(0)} ms, at most twice ${fresh.toFixed(0)} ms on a fresh page`);
+  check(closing <= 200, `its Enter to the closing prompt on screen: ${closing.toFixed(0)} ms, at most 200 ms`);
+  const grown = (restarted - freshHeap) / 1e6;
+  check(grown <= 2, `JavaScript heap after a restart: ${(restarted / 1e6).toFixed(1)} MB, ${grown.toFixed(1)} MB over a fresh page's, at most 2 MB`);
 }
 
 // The figure of the page's next report of `what`.
@@ -158,6 +228,8 @@ try {
   });
   check(median(switches) <= 16,
     `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), at most 16 ms`);
+
+  await pasted(browser);
 } finally {
   await browser.close();
   server.close();

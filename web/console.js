@@ -18,7 +18,8 @@ const spaced = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
 // `form` and `entry` the line being typed. `onEnter()` is called on Enter
 // while no program runs, and `onRunning(running)` when a run begins or ends.
 export function createConsole({ transcript, earlier, form, entry, onEnter, onRunning }) {
-  // Lines (bytes, the line break included) and ends of input (null), in the
+  // Lines (their text, the line break included, how far it has been read
+  // and its bytes encoded but not yet read) and ends of input (null), in the
   // order they were typed, waiting for the program to read them.
   let typed = [];
   // The program's read that waits for a line, if any.
@@ -73,12 +74,30 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
   }
 
   // A read takes at most `max` bytes of the first typed line; what is left of
-  // it stays first. An end of input is a read of no bytes.
+  // it stays first. An end of input is a read of no bytes. A line is encoded
+  // a part at a time as it is read, so that a pasted line of megabytes is
+  // never held twice.
   function take(max) {
-    const line = typed.shift();
-    if (line === null) return new Uint8Array(0);
-    if (line.length > max) typed.unshift(line.subarray(max));
-    return line.subarray(0, max);
+    const line = typed[0];
+    if (line === null) {
+      typed.shift();
+      return new Uint8Array(0);
+    }
+    if (line.bytes.length === 0) {
+      // The next 64 Ki code units, and not the first half of a character
+      // outside the BMP.
+      let end = Math.min(line.text.length, line.at + 0x10000);
+      const last = line.text.charCodeAt(end - 1);
+      if (end < line.text.length && last >= 0xd800 && last < 0xdc00) end--;
+      const part = line.text.slice(line.at, end);
+      const bytes = new Uint8Array(3 * part.length);
+      line.bytes = bytes.subarray(0, encoder.encodeInto(part, bytes).written);
+      line.at = end;
+    }
+    const bytes = line.bytes.subarray(0, max);
+    line.bytes = line.bytes.subarray(bytes.length);
+    if (line.bytes.length === 0 && line.at === line.text.length) typed.shift();
+    return bytes;
   }
 
   function deliver(line) {
@@ -108,7 +127,7 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     touched = true;
     echo(text);
     show('\n', 'in');
-    deliver(encoder.encode(`${text}\n`));
+    deliver({ text: `${text}\n`, at: 0, bytes: new Uint8Array(0) });
   }
 
   // Ctrl-D: at the start of a line, the end of input; after some text, that
@@ -122,7 +141,7 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     if (text === '') deliver(null);
     else {
       echo(text);
-      deliver(encoder.encode(text));
+      deliver({ text, at: 0, bytes: new Uint8Array(0) });
     }
   }
 
