@@ -48,6 +48,14 @@ async function run() {
   terminal.begin();
   $('ayuda').hidden = true;
   output = '';
+  if (typeof WebAssembly !== 'object') {
+    terminal.end(
+      '[Este navegador tiene WebAssembly desactivado, y dodeca lo necesita para funcionar. ' +
+        'Actívelo, o abra la página en otro navegador. En un iPhone o un iPad con el modo de ' +
+        'aislamiento, desactívelo para esta página en Ajustes.]',
+    );
+    return;
+  }
   const decoder = new TextDecoder();
   try {
     program = null;

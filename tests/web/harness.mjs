@@ -17,9 +17,10 @@ export const nativeDodeca = path.resolve(process.env.DODECA_NATIVE ?? path.join(
 
 // Serves the site from another process (tests/web/serve.mjs), as a static
 // host would, so that serving it takes nothing from the process that drives
-// the browser. Resolves to { url, close() }.
-export function serveSite(dir = site) {
-  const server = spawn(process.execPath, [path.join(import.meta.dirname, 'serve.mjs'), dir], {
+// the browser; `head`, a file of HTML to put first in each page's <head>.
+// Resolves to { url, close() }.
+export function serveSite(dir = site, head = null) {
+  const server = spawn(process.execPath, [path.join(import.meta.dirname, 'serve.mjs'), dir, ...(head ? [head] : [])], {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {

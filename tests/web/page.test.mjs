@@ -1,15 +1,18 @@
-// The page in Chromium: sessions typed into its console, each compared with
-// what the native dodeca writes for the same input; the restart, the single
-// file opened from disk, a phone's width and an accessibility check.
+// The page in each browser engine (tests/web/engines.mjs): sessions typed
+// into its console, each compared with what the native dodeca writes for the
+// same input; the restart, the single file opened from disk, a line of
+// megabytes pasted, nothing fetched but the page's own files, a phone's
+// width, the labelled matrix and the analysis, and axe-core.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import {
-  endLine, launchChromium, native, open, prompt, serveSite, singleFile, transcript, waitForEnding,
-} from './harness.mjs';
+import { engines, errorCatcher, launch, withErrorCatcher } from './engines.mjs';
+import { endLine, formsOf, native, prompt, serveSite, singleFile } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
 const shown = `
@@ -60,157 +63,239 @@ const sessions = [
   { name: 'lines pasted at once', steps: [{ paste: '4 3 7\n8 0 11\n2 1' }, ' 5 6 9 10', ''], input: '4 3 7\n8 0 11\n2 1 5 6 9 10\n\n' },
 ];
 
-async function act(page, step) {
-  if (typeof step === 'string') {
-    await page.keyboard.type(step);
-    await page.keyboard.press('Enter');
-  } else if (step.type !== undefined) await page.keyboard.type(step.type);
-  else if (step.press) await page.keyboard.press(step.press);
-  else if (step.paste) {
-    await page.locator('#entry').evaluate((entry, text) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', text);
-      entry.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    }, step.paste);
-  }
-  else await page.click(step.click);
-}
-
 // What a terminal shows for the example row, with the page's end line.
 const exampleTranscript = `${prompt}${row}\n${shown}\n${endLine(0)}`;
 
-// Enters the example row and the closing Enter; the transcript must then be
-// exactly what a terminal shows.
-async function runExample(page) {
-  await page.keyboard.type(row);
-  await page.keyboard.press('Enter');
-  await page.keyboard.press('Enter');
-  await waitForEnding(page, endLine(0));
-  assert.equal((await transcript(page)).text, exampleTranscript);
+async function act(page, step) {
+  if (typeof step === 'string') {
+    await page.type(step);
+    await page.press('Enter');
+  } else if (step.type !== undefined) await page.type(step.type);
+  else if (step.press) await page.press(step.press);
+  else if (step.paste) await page.paste(step.paste);
+  else await page.click(step.click);
 }
 
-describe('the page', () => {
-  let browser;
-  let server;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchChromium();
+// The transcript of the run going on as the page shows it, and by kind:
+// 'out' and 'err' for what the program wrote, 'in' for the echoed lines,
+// 'cut' for what says how much of a long one is not shown, 'note' for the
+// page's own lines.
+function transcript(page) {
+  return page.evaluate(() => {
+    const log = document.getElementById('transcript');
+    const parts = { text: log.textContent, out: '', err: '', in: '', cut: '', note: '', program: '' };
+    for (const span of log.children) {
+      parts[span.className] += span.textContent;
+      if (span.className === 'out' || span.className === 'err') parts.program += span.textContent;
+    }
+    return parts;
   });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+}
 
-  for (const session of sessions) {
-    test(`${session.name}: as the native dodeca`, async () => {
-      const expected = native(session.input);
-      const page = await open(browser, server.url);
-      for (const step of session.steps) await act(page, step);
-      await waitForEnding(page, endLine(expected.status));
-      const seen = await transcript(page);
-      assert.equal(seen.out, expected.out, 'standard output');
-      assert.equal(seen.err, expected.err, 'standard error');
-      assert.equal(seen.program, expected.merged, 'both, in the order written');
-      assert.equal(seen.in, session.input, 'the echoed lines');
-      // A line break before the end line only where the transcript lacks one.
-      const before = seen.text.slice(0, -seen.note.length);
-      assert.equal(seen.note, (before.endsWith('\n') ? '' : '\n') + endLine(expected.status));
-      if (expected.err) {
-        const color = await page.locator('#transcript .err').first().evaluate((e) => getComputedStyle(e).color);
-        assert.equal(color, 'rgb(255, 128, 128)', 'standard error in red');
-      }
-      assert.deepEqual(page.errors, []);
+const waitForEnding = (page, text) =>
+  page.waitFor((ending) => document.getElementById('transcript').textContent.endsWith(ending), text);
+
+// What went wrong in the page: its errors, and anything fetched that is not
+// the page's own (over http, from its origin; from disk, nothing).
+async function problems(page) {
+  const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name)
+    .filter((name) => !/^(data|blob):/.test(name) && (location.protocol === 'file:' || !name.startsWith(location.origin))));
+  return [...(await page.errors()), ...fetched.map((name) => `fetched ${name}`)];
+}
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+for (const engine of engines) {
+  describe(`the page in ${engine}`, () => {
+    let browser;
+    let server;
+    let catcher;
+    before(async () => {
+      catcher = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-engine-'));
+      fs.writeFileSync(path.join(catcher, 'head.html'), errorCatcher);
+      server = await serveSite(undefined, path.join(catcher, 'head.html'));
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+      server?.close();
+      if (catcher) fs.rmSync(catcher, { recursive: true, force: true });
+    });
+
+    // Opens the page at `url` and waits for the prompt, before anything is
+    // typed; the console has the focus.
+    async function open(url, options) {
+      const page = await browser.open(url, options);
+      await waitForEnding(page, prompt);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'entry', 'the console has focus');
+      return page;
+    }
+
+    for (const session of sessions) {
+      test(`${session.name}: as the native dodeca`, async () => {
+        const expected = native(session.input);
+        const page = await open(server.url);
+        for (const step of session.steps) await act(page, step);
+        await waitForEnding(page, endLine(expected.status));
+        const seen = await transcript(page);
+        assert.equal(seen.out, expected.out, 'standard output');
+        assert.equal(seen.err, expected.err, 'standard error');
+        assert.equal(seen.program, expected.merged, 'both, in the order written');
+        assert.equal(seen.in, session.input, 'the echoed lines');
+        // A line break before the end line only where the transcript lacks one.
+        const before = seen.text.slice(0, -seen.note.length);
+        assert.equal(seen.note, (before.endsWith('\n') ? '' : '\n') + endLine(expected.status));
+        if (expected.err) {
+          const color = await page.evaluate(() => getComputedStyle(document.querySelector('#transcript .err')).color);
+          assert.equal(color, 'rgb(255, 128, 128)', 'standard error in red');
+        }
+        assert.deepEqual(await problems(page), []);
+        await page.close();
+      });
+    }
+
+    test('the example row, exactly as a terminal shows it; Enter then starts again, below', async () => {
+      const page = await open(server.url);
+      await page.type(row);
+      await page.press('Enter');
+      await waitForEnding(page, shown);
+      assert.equal((await transcript(page)).text, `${prompt}${row}\n${shown}`);
+      await page.press('Enter');
+      await waitForEnding(page, endLine(0));
+      assert.equal((await transcript(page)).text, exampleTranscript);
+
+      await page.press('Enter');
+      await waitForEnding(page, prompt);
+      assert.equal((await transcript(page)).text, prompt, 'a fresh run');
+      assert.equal(await page.evaluate(() => document.getElementById('earlier').textContent), exampleTranscript);
+      assert.deepEqual(await problems(page), []);
       await page.close();
     });
-  }
 
-  test('the example row, exactly as a terminal shows it; Enter then starts again', async () => {
-    const page = await open(browser, server.url);
-    await page.keyboard.type(row);
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, shown);
-    assert.equal((await transcript(page)).text, `${prompt}${row}\n${shown}`);
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, endLine(0));
-    assert.equal((await transcript(page)).text, exampleTranscript);
-
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, prompt);
-    assert.equal((await transcript(page)).text, prompt, 'a fresh run');
-    await runExample(page);
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
-
-  // A line of megabytes pasted by mistake: the program gets every byte and
-  // answers; the echo shows its start and how much more there is, and the
-  // page goes on as before.
-  test('a line of 4 MB pasted, then the example row', async () => {
-    const garbage = 'x'.repeat(4_000_000);
-    const expected = native(`${garbage}\n${row}\n\n`);
-    const page = await open(browser, server.url);
-    await act(page, { paste: `${garbage}\n` });
-    await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');
-    await page.keyboard.type(row);
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, endLine(0));
-    const seen = await transcript(page);
-    assert.equal(seen.program, expected.merged, 'the program, byte for byte');
-    assert.equal(seen.in, `${'x'.repeat(2000)}\n${row}\n\n`, 'the long line shortened');
-    assert.equal(seen.cut, '… (3 998 000 caracteres más)');
-    await page.locator('#matriz').waitFor();
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
-
-  test('the single file, opened from disk', async () => {
-    const page = await open(browser, pathToFileURL(singleFile).href);
-    await runExample(page);
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
-
-  test('at 390 pixels a matrix line shows whole, without scrolling sideways', async () => {
-    const page = await open(browser, server.url, { viewport: { width: 390, height: 844 } });
-    await page.keyboard.type(row);
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, shown);
-    const fit = await page.evaluate(() => {
-      // The matrix line that starts with 11, wherever the writes split it.
-      const log = document.getElementById('transcript');
-      const at = log.textContent.indexOf('\n11 10  2  3') + 1;
-      const walker = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
-      const range = document.createRange();
-      for (let text, seen = 0; (text = walker.nextNode()); seen += text.length) {
-        if (at >= seen && at < seen + text.length) range.setStart(text, at - seen);
-        if (at + 36 > seen && at + 36 <= seen + text.length) range.setEnd(text, at + 36 - seen);
-      }
-      const rects = [...range.getClientRects()];
-      return {
-        lines: rects.length,
-        right: Math.max(...rects.map((r) => r.right)),
-        width: document.documentElement.clientWidth,
-        scrollWidth: document.documentElement.scrollWidth,
-      };
+    test('the single file, opened from disk', async () => {
+      const page = await open(pathToFileURL(withErrorCatcher(singleFile, catcher)).href);
+      await page.type(row);
+      await page.press('Enter');
+      await page.press('Enter');
+      await waitForEnding(page, endLine(0));
+      assert.equal((await transcript(page)).text, exampleTranscript);
+      assert.deepEqual(await problems(page), []);
+      await page.close();
     });
-    assert.equal(fit.lines, 1, 'one line on screen');
-    assert.ok(fit.right <= fit.width, `ends at ${fit.right} of ${fit.width}`);
-    assert.ok(fit.scrollWidth <= fit.width, 'no sideways scrolling');
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
 
-  test('axe-core finds no violation', async () => {
-    const page = await open(browser, server.url);
-    await page.keyboard.type('x');
-    await page.keyboard.press('Enter');
-    await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');
-    const axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-    await page.addScriptTag({ content: fs.readFileSync(axe, 'utf8') });
-    const { violations } = await page.evaluate(() => globalThis.axe.run());
-    assert.deepEqual(violations.map((v) => `${v.id}: ${v.help}`), []);
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    // A line of megabytes pasted by mistake: the program gets every byte and
+    // answers; the echo shows its start and how much more there is, and the
+    // page goes on as before.
+    test('a line of 4 MB pasted, then the example row', async () => {
+      const page = await open(server.url);
+      const garbage = 'x'.repeat(4_000_000);
+      const expected = native(`${garbage}\n${row}\n\n`);
+      await page.paste(`${garbage}\n`);
+      await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');
+      await page.type(row);
+      await page.press('Enter');
+      await page.press('Enter');
+      await waitForEnding(page, endLine(0));
+      const seen = await transcript(page);
+      assert.equal(seen.program, expected.merged, 'the program, byte for byte');
+      assert.equal(seen.in, `${'x'.repeat(2000)}\n${row}\n\n`, 'the long line shortened');
+      assert.equal(seen.cut, '… (3 998 000 caracteres más)');
+      assert.deepEqual(await problems(page), []);
+      await page.close();
+    });
+
+    test('the labelled matrix and the analysis of the example row', async () => {
+      const page = await open(server.url);
+      await page.type(row);
+      await page.press('Enter');
+      await page.waitFor(() => !document.getElementById('analisis').hidden);
+      const table = await page.evaluate(() =>
+        [...document.getElementById('tabla').rows].map((tr) => [...tr.cells].map((c) => c.textContent)));
+      const forms = formsOf(row.split(' ').map(Number), 'primera');
+      for (let i = 1; i <= 12; i++) {
+        const line = table[i].slice(1, 13).map(Number);
+        assert.deepEqual(forms[table[i][0]], line, `${table[i][0]} on line ${i}`);
+        assert.deepEqual(forms[table[i][13]], [...line].reverse(), `${table[i][13]} on line ${i}`);
+        const column = table.slice(1, 13).map((tr) => Number(tr[i]));
+        assert.deepEqual(forms[table[0][i]], column, `${table[0][i]} on column ${i}`);
+        assert.deepEqual(forms[table[13][i]], [...column].reverse(), `${table[13][i]} on column ${i}`);
+      }
+      const analysis = await page.evaluate(() => document.getElementById('propiedades').textContent);
+      assert.match(analysis, /6-20, forma prima \(0 1 4 5 8 9\)/);
+      assert.match(analysis, /Es totalmente combinatoria/);
+      assert.deepEqual(await problems(page), []);
+      await page.close();
+    });
+
+    test('axe-core finds no violation of WCAG 2.2 AA after an error and with the matrix shown', async () => {
+      const page = await open(server.url);
+      const check = async (state) => {
+        const violations = await page.evaluate(async (source) => {
+          if (!globalThis.axe) {
+            const script = document.createElement('script');
+            script.textContent = source;
+            document.head.append(script);
+          }
+          const results = await globalThis.axe.run({
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
+          });
+          return results.violations.map((v) => `${v.id}: ${v.help}`);
+        }, axeSource);
+        assert.deepEqual(violations, [], state);
+      };
+      await page.type('x');
+      await page.press('Enter');
+      await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');
+      await check('after an error');
+      await page.type(row);
+      await page.press('Enter');
+      await page.waitFor(() => !document.getElementById('analisis').hidden);
+      await check('with the matrix shown');
+      assert.deepEqual(await problems(page), []);
+      await page.close();
+    });
+
+    // In a frame 390 pixels wide, the width of a phone: a window cannot be
+    // made that narrow in every engine.
+    test('at 390 pixels a matrix line shows whole, without scrolling sideways', async () => {
+      const page = await open(server.url);
+      await page.evaluate((url) => new Promise((resolve) => {
+        document.body.replaceChildren();
+        const frame = document.createElement('iframe');
+        Object.assign(frame, { src: url, width: 390, height: 844, title: 'dodeca' });
+        frame.addEventListener('load', resolve, { once: true });
+        document.body.append(frame);
+      }), server.url);
+      await page.waitFor(() => frames[0].document.getElementById('transcript')?.textContent === 'Entre la serie: ');
+      await page.evaluate((typed) => {
+        const { document } = frames[0];
+        document.getElementById('entry').value = typed;
+        document.getElementById('line').requestSubmit();
+      }, row);
+      await page.waitFor(() => frames[0].document.getElementById('transcript').textContent.includes('terminar: '));
+      const fit = await page.evaluate(() => {
+        const { document } = frames[0];
+        // The matrix line that starts with 11, wherever the writes split it.
+        const log = document.getElementById('transcript');
+        const at = log.textContent.indexOf('\n11 10  2  3') + 1;
+        const walker = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
+        const range = document.createRange();
+        for (let text, seen = 0; (text = walker.nextNode()); seen += text.length) {
+          if (at >= seen && at < seen + text.length) range.setStart(text, at - seen);
+          if (at + 36 > seen && at + 36 <= seen + text.length) range.setEnd(text, at + 36 - seen);
+        }
+        const rects = [...range.getClientRects()];
+        return {
+          lines: new Set(rects.map((r) => Math.round(r.top))).size,
+          right: Math.max(...rects.map((r) => r.right)),
+          width: document.documentElement.clientWidth,
+          scrollWidth: document.documentElement.scrollWidth,
+        };
+      });
+      assert.equal(fit.lines, 1, 'one line on screen');
+      assert.ok(fit.right <= fit.width, `ends at ${fit.right} of ${fit.width}`);
+      assert.ok(fit.scrollWidth <= fit.width, 'no sideways scrolling');
+      await page.close();
+    });
   });
-});
+}

@@ -107,6 +107,18 @@ describe('the page for a first-time student', () => {
     }
   });
 
+  test('without WebAssembly, the page says so, and what to do', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      delete globalThis.WebAssembly;
+    });
+    await page.goto(server.url);
+    await waitForEnding(page, ']\n');
+    assert.match((await transcript(page)).note, /^\[Este navegador tiene WebAssembly desactivado, y dodeca lo necesita[^]*otro navegador/);
+    assert.equal((await transcript(page)).program, '');
+    await page.close();
+  });
+
   for (const colorScheme of ['light', 'dark']) {
     for (const forcedColors of ['none', 'active']) {
       test(`axe-core, WCAG 2.2 AA: ${colorScheme}${forcedColors === 'active' ? ', forced colours' : ''}; targets and focus`, async () => {
