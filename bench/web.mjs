@@ -25,7 +25,10 @@ import zlib from 'node:zlib';
 
 import { pathToFileURL } from 'node:url';
 
+import os from 'node:os';
+
 import { loadDodeca } from '../tests/wasm_module.mjs';
+import { launch } from '../tests/web/engines.mjs';
 import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
 
 const runs = 10;
@@ -233,6 +236,44 @@ try {
 } finally {
   await browser.close();
   server.close();
+}
+
+// In each engine: from navigation to the prompt on screen, in the page's own
+// clock, marked by a script first in the page that the site is served with
+// for this.
+console.log(`Navigation to the prompt on screen, median of ${runs} loads, in each engine:`);
+const marking = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-bench-'));
+fs.writeFileSync(path.join(marking, 'head.html'), `<script>
+new MutationObserver((_, observer) => {
+  if (document.getElementById('transcript')?.textContent !== 'Entre la serie: ') return;
+  observer.disconnect();
+  requestAnimationFrame(() => { globalThis.dodecaPromptAt = performance.now(); });
+}).observe(document, { subtree: true, childList: true, characterData: true });
+</script>`);
+const marked = await serveSite(site, path.join(marking, 'head.html'));
+try {
+  for (const engine of ['chromium', 'firefox', 'webkit']) {
+    const driver = await launch(engine);
+    try {
+      const page = await driver.open('about:blank');
+      const times = [];
+      // One load first that is not counted: the engine's own start-up.
+      for (let i = -1; i < runs; i++) {
+        await page.goto('about:blank');
+        await page.goto(marked.url);
+        await page.waitFor(() => globalThis.dodecaPromptAt !== undefined);
+        if (i >= 0) times.push(await page.evaluate(() => globalThis.dodecaPromptAt));
+      }
+      await page.close();
+      const range = `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}`;
+      check(median(times) <= 300, `${engine}: ${median(times).toFixed(0)} ms (${range}), at most 300 ms`);
+    } finally {
+      await driver.close();
+    }
+  }
+} finally {
+  marked.close();
+  fs.rmSync(marking, { recursive: true, force: true });
 }
 
 // Rows shuffled once, before the clock starts.

@@ -9,9 +9,9 @@
 // DODECA_ENGINES (for instance "chromium,firefox") picks some of them.
 //
 // launch(engine) resolves to a browser with open(url, { viewport }) and
-// close(). A page has type(text), press(key) (Enter, Backspace, ArrowLeft,
-// End, Control+d), click(selector), evaluate(fn, arg), waitFor(fn, arg),
-// paste(text), errors() and close(). Errors are caught in the page by the
+// close(). A page has goto(url), type(text), press(key) (Enter, Backspace,
+// ArrowLeft, End, Control+d), click(selector), evaluate(fn, arg),
+// waitFor(fn, arg), paste(text), errors() and close(). Errors are caught in the page by the
 // script that pageScripts() gives, which the tests put first in the pages
 // they serve: the WebKit driver has no other way to learn of them.
 import { spawn } from 'node:child_process';
@@ -53,6 +53,7 @@ async function chromium() {
       page.on('pageerror', (error) => errors.push(String(error)));
       await page.goto(url);
       return {
+        goto: (to) => page.goto(to),
         type: (text) => page.keyboard.type(text),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
@@ -98,6 +99,7 @@ async function firefox() {
         if (modifier) await page.keyboard.up(modifier);
       };
       return {
+        goto: (to) => page.goto(to),
         type: (text) => page.keyboard.type(text),
         press,
         click: (selector) => page.click(selector),
@@ -216,6 +218,7 @@ async function webkit() {
         await call('POST', `${session}/window/rect`, viewport);
         await call('POST', `${session}/url`, { url });
         return {
+          goto: (to) => call('POST', `${session}/url`, { url: to }),
           type: (text) => keyActions([...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }])),
           press(key) {
             const parts = key.split('+').map((k) => keys[k] ?? k);
