@@ -2,8 +2,6 @@
 // synthesised with Web Audio, pitch class p as MIDI note 60 + p (the octave
 // from middle C). One form at a time: a new one stops the one playing.
 
-// `onNote(k)` is called as note k (0 to 11) starts sounding, and
-// `onEnd()` once the form has ended or been stopped.
 export function createPlayer() {
   let context = null;
   let voices = [];
@@ -25,7 +23,8 @@ export function createPlayer() {
   }
 
   // Plays `pitches` (twelve pitch classes, 0 = Do) at `perMinute` notes a
-  // minute.
+  // minute; `onNote(k)` is called as note k starts sounding, and `onEnd()`
+  // once the form has ended or been stopped.
   function play(pitches, perMinute, { onNote, onEnd }) {
     stop();
     context ??= new AudioContext();
