@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { enterRow, formsOf, launchChromium, mod, open, serveSite } from './harness.mjs';
+import { chromiumServing, enterRow, formsOf, mod, open } from './harness.mjs';
 
 const example = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
 const lyricSuite = [5, 4, 0, 9, 7, 2, 8, 1, 3, 6, 10, 11];
@@ -27,19 +27,10 @@ const named = (page) => page.locator('#tabla tbody td.named').count();
 const setNumbering = (page, value) => page.check(`input[name="numeracion"][value="${value}"]`);
 
 describe('the analysis of the row', () => {
-  let browser;
-  let server;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const chromium = chromiumServing();
 
   test('the example row: all-combinatorial, at the levels worked out here, each lit in the matrix', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, example);
     await page.locator('#analisis').waitFor();
     assert.match((await entry(page, 'Intervalos')).text, /^11 4 1 4 11 3 11 4 1 3 1:/);
@@ -74,7 +65,7 @@ describe('the analysis of the row', () => {
   test("Berg's Violin Concerto up a tone and inverted: the work, and the form, in both numberings", async () => {
     const typed = violinConcerto.map((x) => mod(2 * violinConcerto[0] + 2 - x));
     assert.equal(typed[0], violinConcerto[0] + 2);
-    const page = await open(browser, `${server.url}#serie=${typed.join(',')}`, { until: 'terminar: ' });
+    const page = await open(chromium.browser, `${chromium.url}#serie=${typed.join(',')}`, { until: 'terminar: ' });
     await page.locator('#analisis').waitFor();
     // As an inversion of the work's own row, it begins a tone above it: I2
     // counted from the work's first note, I9 (La) counted from Do.
@@ -96,7 +87,7 @@ describe('the analysis of the row', () => {
   });
 
   test("the Lyric Suite's row: all-interval, and found", async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, lyricSuite);
     await page.locator('#analisis').waitFor();
     assert.match((await entry(page, 'Intervalos')).text, /Es una serie de todos los intervalos/);
@@ -106,7 +97,7 @@ describe('the analysis of the row', () => {
   });
 
   test('a row with nothing special: the page says so, briefly', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, [3, 8, 1, 0, 11, 5, 6, 10, 2, 9, 4, 7]);
     await page.locator('#analisis').waitFor();
     await page.getByText('Esta serie no tiene ninguna de las propiedades especiales').waitFor();

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, mod, open, serveSite } from './harness.mjs';
+import { chromiumServing, mod, open } from './harness.mjs';
 
 const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
 
@@ -43,25 +43,20 @@ const reader = path.join(import.meta.dirname, 'read_export.py');
 const readBack = (kind, file) => JSON.parse(run('/usr/bin/python3', [reader, kind, file]));
 
 describe('the exports', () => {
-  let browser;
-  let server;
+  const chromium = chromiumServing();
   let dir;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchChromium();
+  before(() => {
     dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-exports-'));
   });
-  after(async () => {
-    await browser?.close();
-    server?.close();
+  after(() => {
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   });
 
   // The example row's matrix on a page, in `numbering` and `notation`.
   async function matrixPage(numbering, notation) {
-    const context = await browser.newContext();
+    const context = await chromium.browser.newContext();
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    const page = await open(context, server.url);
+    const page = await open(context, chromium.url);
     await page.keyboard.type(row.join(' '));
     await page.keyboard.press('Enter');
     await page.locator('#matriz').waitFor();

@@ -4,6 +4,8 @@
 import { spawn, spawnSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { after, before } from 'node:test';
+
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -46,6 +48,23 @@ export function launchChromium() {
       '--disable-sync',
     ],
   });
+}
+
+// For the tests of a describe(): the site served and Chromium to open it in,
+// from before the first test to after the last: `browser` and `url`.
+export function chromiumServing() {
+  const chromium = {};
+  let server;
+  before(async () => {
+    server = await serveSite();
+    chromium.url = server.url;
+    chromium.browser = await launchChromium();
+  });
+  after(async () => {
+    await chromium.browser?.close();
+    server?.close();
+  });
+  return chromium;
 }
 
 // The transcript as the page shows it, and by kind: 'out' and 'err' for what

@@ -9,12 +9,11 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  endLine, enterRow, formsOf, launchChromium, mod, native, open, prompt, serveSite, singleFile, transcript,
-  waitForEnding,
+  chromiumServing, endLine, enterRow, formsOf, mod, native, open, prompt, singleFile, transcript, waitForEnding,
 } from './harness.mjs';
 
 const example = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
@@ -38,16 +37,7 @@ async function printedMatrix(page) {
 const setNumbering = (page, value) => page.check(`input[name="numeracion"][value="${value}"]`);
 
 describe('the labelled matrix', () => {
-  let browser;
-  let server;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const chromium = chromiumServing();
 
   const rows = [
     example,
@@ -58,7 +48,7 @@ describe('the labelled matrix', () => {
   ];
   for (const row of rows) {
     test(`row ${row.join(' ')}: every form on its side, in both numberings`, async () => {
-      const page = await open(browser, server.url);
+      const page = await open(chromium.browser, chromium.url);
       await enterRow(page, row);
       const printed = await printedMatrix(page);
       for (const numbering of ['primera', 'do']) {
@@ -97,7 +87,7 @@ describe('the labelled matrix', () => {
   }
 
   test('each notation names the real pitches; labels stay numbers; the choice is kept', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, example);
     const firstLine = async () => (await readTable(page)).rows[1].slice(1, 13).join(' ');
     // The row begins on Mi: the printed 0 is Mi.
@@ -133,7 +123,7 @@ describe('the labelled matrix', () => {
   });
 
   test('a pitch class pointed at or focused is lit everywhere; the arrows move between cells', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, example);
     const lit = () => page.locator('#tabla td.lit').evaluateAll((cells) => cells.map((c) => c.textContent));
     await page.locator('#tabla tbody tr').nth(2).locator('td').nth(3).hover();
@@ -155,7 +145,7 @@ describe('the labelled matrix', () => {
   });
 
   test('a label plays its form, note by note; another label stops it first', async () => {
-    const page = await browser.newPage();
+    const page = await chromium.browser.newPage();
     // What the page asks Web Audio to sound: each oscillator's MIDI note and
     // start time, and the oscillators stopped at once.
     await page.addInitScript(() => {
@@ -171,7 +161,7 @@ describe('the labelled matrix', () => {
         return stop.call(this, when);
       };
     });
-    await page.goto(server.url);
+    await page.goto(chromium.url);
     await waitForEnding(page, prompt);
     await enterRow(page, example);
     const keys = () => page.evaluate(() => sounded.sort((a, b) => a.when - b.when).map((s) => s.key));
@@ -197,7 +187,7 @@ describe('the labelled matrix', () => {
 
   for (const format of ['A4', 'Letter']) {
     test(`printed on one ${format} page: the labelled matrix, its row and numbering`, async () => {
-      const page = await open(browser, server.url);
+      const page = await open(chromium.browser, chromium.url);
       await enterRow(page, example);
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-print-'));
       try {
@@ -237,7 +227,7 @@ describe('the labelled matrix', () => {
   for (const link of links) {
     test(`a link with ${link.name} types it into the program`, async () => {
       const expected = native(link.input);
-      const page = await open(browser, server.url + link.hash, { until: expected.status === 0 ? 'terminar: ' : '\n' });
+      const page = await open(chromium.browser, chromium.url + link.hash, { until: expected.status === 0 ? 'terminar: ' : '\n' });
       await page.keyboard.press(expected.status === 0 ? 'Enter' : 'Control+d');
       await waitForEnding(page, endLine(expected.status));
       const seen = await transcript(page);
@@ -255,7 +245,7 @@ describe('the labelled matrix', () => {
       ['#serie=4,3,%E9', /mal escrita/],
       ['#serie=4%0A3', /mal escrita/],
     ]) {
-      const page = await open(browser, server.url + hash);
+      const page = await open(chromium.browser, chromium.url + hash);
       await page.locator('#aviso', { hasText: said }).waitFor();
       assert.equal((await transcript(page)).text, prompt, hash);
       await page.keyboard.type(example.join(' '));
@@ -266,7 +256,7 @@ describe('the labelled matrix', () => {
   });
 
   test('"Copiar enlace" copies a link that gives the same transcript, from disk too', async () => {
-    const context = await browser.newContext();
+    const context = await chromium.browser.newContext();
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const url = pathToFileURL(singleFile).href;
     const page = await open(context, url);
@@ -285,7 +275,7 @@ describe('the labelled matrix', () => {
   });
 
   test('"Serie al azar" types twelve different notes and the matrix follows', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await page.keyboard.type('4 3');
     const seen = new Set();
     for (let i = 0; i < 5; i++) {
@@ -304,7 +294,7 @@ describe('the labelled matrix', () => {
   });
 
   test('axe-core finds no violation with the matrix shown, in each notation and while playing', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await enterRow(page, example);
     const axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
     await page.addScriptTag({ content: fs.readFileSync(axe, 'utf8') });
@@ -325,7 +315,7 @@ describe('the labelled matrix', () => {
   });
 
   test('at 390 pixels the page does not scroll sideways', async () => {
-    const page = await open(browser, server.url, { viewport: { width: 390, height: 844 } });
+    const page = await open(chromium.browser, chromium.url, { viewport: { width: 390, height: 844 } });
     await enterRow(page, example);
     await page.selectOption('#notacion', 'do_sostenidos');
     const { width, scrollWidth } = await page.evaluate(() => ({

@@ -7,11 +7,11 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  endLine, enterRow, launchChromium, native, open, prompt, serveSite, singleFile, transcript, waitForEnding,
+  chromiumServing, endLine, enterRow, native, open, prompt, singleFile, transcript, waitForEnding,
 } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -33,19 +33,10 @@ async function checkAxe(page, state, forced = false) {
 const earlier = (page) => page.locator('#earlier').evaluate((e) => [...e.children].map((run) => run.textContent));
 
 describe('the page for a first-time student', () => {
-  let browser;
-  let server;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const chromium = chromiumServing();
 
   test('"Probar con un ejemplo" types the example row and gives its matrix, as a terminal shows it', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     await page.click('#ejemplo');
     await waitForEnding(page, 'terminar: ');
     const { out } = native(`${row}\n`);
@@ -56,7 +47,7 @@ describe('the page for a first-time student', () => {
   });
 
   test('the help after a mistake, "Empezar de nuevo" mid-row, and two runs one after the other', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(chromium.browser, chromium.url);
     assert.equal(await page.locator('#ayuda').isHidden(), true, 'no help before a mistake');
     await page.keyboard.type('4 3 x 7');
     await page.keyboard.press('Enter');
@@ -94,7 +85,7 @@ describe('the page for a first-time student', () => {
     try {
       const alone = path.join(dir, 'dodeca.html');
       fs.copyFileSync(singleFile, alone);
-      const page = await open(browser, pathToFileURL(alone).href);
+      const page = await open(chromium.browser, pathToFileURL(alone).href);
       assert.equal(await page.locator('a[href]').count(), 0, 'no link to a file that is not there');
       await page.getByText('Licencias del código de terceros').click();
       await page.getByText('Apache License').first().waitFor();
@@ -108,11 +99,11 @@ describe('the page for a first-time student', () => {
   });
 
   test('without WebAssembly, the page says so, and what to do', async () => {
-    const page = await browser.newPage();
+    const page = await chromium.browser.newPage();
     await page.addInitScript(() => {
       delete globalThis.WebAssembly;
     });
-    await page.goto(server.url);
+    await page.goto(chromium.url);
     await waitForEnding(page, ']\n');
     assert.match((await transcript(page)).note, /^\[Este navegador tiene WebAssembly desactivado, y dodeca lo necesita[^]*otro navegador/);
     assert.equal((await transcript(page)).program, '');
@@ -122,9 +113,9 @@ describe('the page for a first-time student', () => {
   for (const colorScheme of ['light', 'dark']) {
     for (const forcedColors of ['none', 'active']) {
       test(`axe-core, WCAG 2.2 AA: ${colorScheme}${forcedColors === 'active' ? ', forced colours' : ''}; targets and focus`, async () => {
-        const page = await browser.newPage();
+        const page = await chromium.browser.newPage();
         await page.emulateMedia({ colorScheme, forcedColors });
-        await page.goto(server.url);
+        await page.goto(chromium.url);
         await waitForEnding(page, prompt);
         await checkAxe(page, 'before typing', forcedColors === 'active');
         await page.keyboard.type('x');
@@ -160,7 +151,7 @@ describe('the page for a first-time student', () => {
   // alone at 200 % in a 640-pixel window.
   for (const [name, width, textSize] of [['320 pixels wide', 320, '100%'], ['text at 200 %', 640, '200%']]) {
     test(`${name}: the page reflows, the console's type stays readable, matrix lines stay whole`, async () => {
-      const page = await open(browser, server.url, { viewport: { width, height: 800 } });
+      const page = await open(chromium.browser, chromium.url, { viewport: { width, height: 800 } });
       await page.evaluate((size) => {
         document.documentElement.style.fontSize = size;
       }, textSize);
