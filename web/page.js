@@ -109,7 +109,9 @@ const saved = {
 const numberingInputs = [...document.querySelectorAll('input[name="numeracion"]')];
 const notation = $('notacion');
 const tempo = $('tempo');
-for (const input of numberingInputs) input.checked = input.value === saved.get('numeracion', 'primera');
+const savedNumbering = saved.get('numeracion', 'primera');
+for (const input of numberingInputs) input.checked = input.value === savedNumbering;
+if (!numberingInputs.some((input) => input.checked)) numberingInputs[0].checked = true;
 notation.value = saved.get('notacion', 'numeros');
 if (notation.selectedIndex < 0) notation.value = 'numeros';
 const numbering = () => numberingInputs.find((input) => input.checked).value;
