@@ -100,8 +100,9 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     return bytes;
   }
 
-  function deliver(line) {
-    typed.push(line);
+  // Hands `text` to the program, for its reads to take.
+  function deliver(text) {
+    typed.push(text === null ? null : { text, at: 0, bytes: new Uint8Array(0) });
     if (waiting) {
       const { resolve, max } = waiting;
       waiting = null;
@@ -127,7 +128,7 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     touched = true;
     echo(text);
     show('\n', 'in');
-    deliver({ text: `${text}\n`, at: 0, bytes: new Uint8Array(0) });
+    deliver(`${text}\n`);
   }
 
   // Ctrl-D: at the start of a line, the end of input; after some text, that
@@ -141,7 +142,7 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
     if (text === '') deliver(null);
     else {
       echo(text);
-      deliver({ text, at: 0, bytes: new Uint8Array(0) });
+      deliver(text);
     }
   }
 
