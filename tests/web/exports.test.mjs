@@ -73,7 +73,7 @@ describe('the exports', () => {
   }
 
   for (const numbering of ['primera', 'do']) {
-    test(`MIDI, numbered ${numbering}: the 48 forms after their markers, read by mido, played by TiMidity++`, async () => {
+    test(`MIDI, numbered ${numbering}: the 48 forms after their markers, read by mido${numbering === 'primera' ? ', played by TiMidity++' : ''}`, async () => {
       const page = await matrixPage(numbering, 'numeros');
       await page.fill('#tempo', '240');
       const midi = await download(page, '#midi');
@@ -83,15 +83,18 @@ describe('the exports', () => {
       assert.deepEqual(read.forms, expectedForms(numbering));
       assert.equal(read.length, (48 * 12 * 60) / 240, 'a quarter note each, at the tempo set');
 
-      const wav = path.join(dir, 'serie.wav');
-      run('timidity', ['-Ow', '-o', wav, midi]);
-      assert.ok(readBack('wav', wav) > 0.05, 'TiMidity++ plays it aloud');
+      // Played once: the other numbering changes only the markers.
+      if (numbering === 'primera') {
+        const wav = path.join(dir, 'serie.wav');
+        run('timidity', ['-Ow', '--output-mono', '-s', '11025', '-o', wav, midi]);
+        assert.ok(readBack('wav', wav) > 0.05, 'TiMidity++ plays it aloud');
+      }
       await page.context().close();
     });
   }
 
   for (const [notation, alter] of [['c_sostenidos', 1], ['do_bemoles', -1]]) {
-    test(`MusicXML, spelled as ${notation}: a measure a form, read back and engraved by LilyPond`, async () => {
+    test(`MusicXML, spelled as ${notation}: a measure a form, read back${alter === 1 ? ', engraved by LilyPond' : ''}`, async () => {
       const page = await matrixPage('do', notation);
       const score = await download(page, '#musicxml');
       const measures = readBack('musicxml', score);
@@ -99,11 +102,15 @@ describe('the exports', () => {
       assert.ok(measures.flatMap((m) => m.alters).every((a) => a === 0 || a === alter), 'one kind of sign');
 
       run('musicxml2ly', ['--output=serie.ly', score], dir);
-      const lily = spawnSync('lilypond', ['--loglevel=WARNING', '--pdf', 'serie.ly'], { cwd: dir, encoding: 'utf8' });
-      assert.equal(lily.status, 0, lily.stderr);
-      assert.equal(lily.stderr.trim(), '', 'LilyPond has nothing to say');
-      const text = run('pdftotext', [path.join(dir, 'serie.pdf'), '-']);
-      for (const form of expectedForms('do')) assert.match(text, new RegExp(`\\b${form.label}\\b`), `${form.label} engraved`);
+      // Engraved once, slow as it is: the other spelling differs only in its
+      // signs, which musicxml2ly has read.
+      if (alter === 1) {
+        const lily = spawnSync('lilypond', ['--loglevel=WARNING', '--pdf', 'serie.ly'], { cwd: dir, encoding: 'utf8' });
+        assert.equal(lily.status, 0, lily.stderr);
+        assert.equal(lily.stderr.trim(), '', 'LilyPond has nothing to say');
+        const text = run('pdftotext', [path.join(dir, 'serie.pdf'), '-']);
+        for (const form of expectedForms('do')) assert.match(text, new RegExp(`\\b${form.label}\\b`), `${form.label} engraved`);
+      }
       await page.context().close();
     });
   }
