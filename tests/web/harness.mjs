@@ -67,11 +67,14 @@ export function chromiumServing() {
   return chromium;
 }
 
-// The transcript as the page shows it, and by kind: 'out' and 'err' for what
-// the program wrote, 'in' for the echoed lines, 'cut' for what says how much
-// of a long one is not shown, 'note' for the page's own lines.
+// The transcript of the run going on as the page shows it, and by kind:
+// 'out' and 'err' for what the program wrote, 'in' for the echoed lines,
+// 'cut' for what says how much of a long one is not shown, 'note' for the
+// page's own lines.
 export function transcript(page) {
-  return page.locator('#transcript').evaluate((log) => {
+  // page.evaluate, which Playwright's pages and those of engines.mjs share.
+  return page.evaluate(() => {
+    const log = document.getElementById('transcript');
     const parts = { text: log.textContent, out: '', err: '', in: '', cut: '', note: '', program: '' };
     for (const span of log.children) {
       parts[span.className] += span.textContent;

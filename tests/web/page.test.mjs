@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { engines, errorCatcher, launch, withErrorCatcher } from './engines.mjs';
-import { endLine, formsOf, native, prompt, serveSite, singleFile } from './harness.mjs';
+import { endLine, formsOf, native, prompt, serveSite, singleFile, transcript } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
 const shown = `
@@ -74,22 +74,6 @@ async function act(page, step) {
   else if (step.press) await page.press(step.press);
   else if (step.paste) await page.paste(step.paste);
   else await page.click(step.click);
-}
-
-// The transcript of the run going on as the page shows it, and by kind:
-// 'out' and 'err' for what the program wrote, 'in' for the echoed lines,
-// 'cut' for what says how much of a long one is not shown, 'note' for the
-// page's own lines.
-function transcript(page) {
-  return page.evaluate(() => {
-    const log = document.getElementById('transcript');
-    const parts = { text: log.textContent, out: '', err: '', in: '', cut: '', note: '', program: '' };
-    for (const span of log.children) {
-      parts[span.className] += span.textContent;
-      if (span.className === 'out' || span.className === 'err') parts.program += span.textContent;
-    }
-    return parts;
-  });
 }
 
 const waitForEnding = (page, text) =>
