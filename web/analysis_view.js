@@ -2,7 +2,7 @@
 // WebAssembly module), in plain words: one entry a property, with its line of
 // explanation. The forms it names are labelled as in the matrix above, in the
 // numbering chosen there, and a button for each lights them in the matrix.
-import { labelOf } from './forms.js';
+import { formOf, labelOf } from './forms.js';
 
 const element = (name, text = '') => {
   const node = document.createElement(name);
@@ -67,8 +67,7 @@ export function createAnalysisView(container, { onShow }) {
       'El nombre es el del catálogo de Forte; la forma prima, la ordenación más compacta del conjunto, desde 0.');
 
     const levels = [];
-    for (const op of ['T', 'TI', 'RT', 'RTI']) {
-      const kind = { T: 'P', TI: 'I', RT: 'R', RTI: 'RI' }[op];
+    for (const [op, kind] of Object.entries(formOf)) {
       for (const n of a.combinatorial[kind]) levels.push(name({ op, n }));
     }
     const combines = sentence('Se combina con ');

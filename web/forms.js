@@ -70,12 +70,16 @@ export function viewMatrix(matrix, numbering, notation) {
   return { row, lines, numbering, notation, number, pitch, name, forms, prime: forms[0].label };
 }
 
+// The form each operation of the analysis makes of a row: Tn a P, TnI an I,
+// and their retrogrades an R and an RI.
+export const formOf = { T: 'P', TI: 'I', RT: 'R', RTI: 'RI' };
+
 // The label, in `numbering`, of an operation of the analysis ({ op, n }: Tn,
 // TnI, R Tn or R TnI) applied to a row whose first note is `first` (0 = Do):
 // Tn begins on first + n and TnI on n - first, and a retrograde is numbered
 // as the form it reverses; with 'primera', numbers count from `first`.
 export function labelOf({ op, n }, first, numbering) {
-  const kind = { T: 'P', TI: 'I', RT: 'R', RTI: 'RI' }[op];
+  const kind = formOf[op];
   const begins = op.endsWith('I') ? n - first : n + first;
   const shift = numbering === 'do' ? 0 : first;
   return `${kind}${(((begins - shift) % NOTAS) + NOTAS) % NOTAS}`;
