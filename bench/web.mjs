@@ -277,7 +277,8 @@ try {
 }
 
 // Rows shuffled once, before the clock starts.
-const dodeca = await loadDodeca(path.join(site, 'dodeca.js'));
+// The program's module beside the site, where the build leaves it.
+const dodeca = await loadDodeca(path.join(site, '..', 'dodeca.js'));
 const rows = Array.from({ length: 20000 }, () => {
   const row = [...Array(12).keys()];
   for (let i = 11; i > 0; i--) {

@@ -74,13 +74,15 @@ add_custom_command(
   OUTPUT site/index.html dodeca.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
-  COMMAND ${CMAKE_COMMAND} -E copy ${page_sources}
-    $<TARGET_FILE:dodeca> $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
     ${web_dir}/THIRD-PARTY-NOTICES.txt site/
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE site/LICENSE.txt
-  COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
-    site $<TARGET_FILE:dodeca_single> dodeca.html
-  DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/single_page.mjs
+  COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
+    ${web_dir} $<TARGET_FILE:dodeca> site/index.html
+  COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
+    ${web_dir} $<TARGET_FILE:dodeca_single> dodeca.html
+    ${PROJECT_SOURCE_DIR}/LICENSE ${web_dir}/THIRD-PARTY-NOTICES.txt
+  DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE
     dodeca dodeca_single
   COMMENT "Making the page: site/ and dodeca.html"

@@ -1,8 +1,12 @@
-// usage: node single_page.mjs SITE SINGLE_JS OUT
-// Makes the page in SITE into one file, OUT, that runs when opened from disk:
-// the style sheet, the scripts and the license texts inline, and the
-// program's module replaced by SINGLE_JS, the same program with its wasm
-// inside.
+// usage: node inline_page.mjs SOURCES PROGRAM_JS OUT [LICENSE NOTICES]
+// Makes the page whose sources are in SOURCES (index.html, its style sheet
+// and its modules) into OUT, with the style sheet and the scripts inline, the
+// program's module being PROGRAM_JS. Each file a page fetches costs a browser
+// a round of its network stack (Firefox over a tenth of a second for the
+// page's nine), so the site's page fetches nothing but the program's wasm.
+// With LICENSE and NOTICES, OUT is the single file, that runs when opened
+// from disk: PROGRAM_JS carries its wasm inside, and the license texts are in
+// the page's footer.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -10,7 +14,7 @@ import path from 'node:path';
 // Debian's acorn, which Emscripten needs too (NODE_PATH=/usr/share/nodejs).
 const acorn = createRequire(import.meta.url)('acorn');
 
-const [site, singleJs, out] = process.argv.slice(2);
+const [sources, programJs, out, license, notices] = process.argv.slice(2);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // The page's own modules, in the order they are needed, as one module: each
@@ -18,10 +22,10 @@ const read = (file) => fs.readFileSync(file, 'utf8');
 function inlineModule(file, seen = new Set()) {
   if (seen.has(file)) return '';
   seen.add(file);
-  const source = path.basename(file) === 'dodeca.js' ? read(singleJs) : read(file);
+  const source = path.basename(file) === 'dodeca.js' ? read(programJs) : read(file);
   let before = '';
   const body = source.replace(/^import\s+(?:[\w{}\s,]+\s+from\s+)?'(\.\/[\w.-]+)';\n/gm, (_, dep) => {
-    before += inlineModule(path.join(site, dep), seen);
+    before += inlineModule(path.join(sources, dep), seen);
     return '';
   });
   return before + body.replace(/^export default \w+;$/m, '').replace(/^export /gm, '');
@@ -50,23 +54,24 @@ function minify(source) {
   return out;
 }
 
-let html = read(path.join(site, 'index.html'));
+let html = read(path.join(sources, 'index.html'));
 const replaceOnce = (pattern, replacement) => {
-  if (!pattern.test(html)) throw new Error(`single_page: no ${pattern} in index.html`);
+  if (!pattern.test(html)) throw new Error(`inline_page: no ${pattern} in index.html`);
   html = html.replace(pattern, () => replacement);
 };
-replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${read(path.join(site, 'style.css'))}</style>`);
-// Everything is inline: nothing to fetch ahead.
-html = html.replace(/<!-- Fetched at once.*-->\n/, '').replace(/<link rel="(?:module)?preload"[^>]*>\n/g, '');
-// The license texts in the file itself, for a file shared on its own.
-const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-const licence = (summary, file) =>
-  `<details><summary>${summary}</summary><pre>${escape(read(path.join(site, file)))}</pre></details>`;
-replaceOnce(/<footer>[^]*<\/footer>/, `<footer>
-${licence('Licencia', 'LICENSE.txt')}
-${licence('Licencias del código de terceros', 'THIRD-PARTY-NOTICES.txt')}
+replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${read(path.join(sources, 'style.css'))}</style>`);
+if (license) {
+  // The wasm is inside: nothing to fetch ahead.
+  replaceOnce(/<!-- Fetched while.*-->\n<link rel="preload"[^>]*>\n/, '');
+  // The license texts in the file itself, for a file shared on its own.
+  const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  const licence = (summary, file) => `<details><summary>${summary}</summary><pre>${escape(read(file))}</pre></details>`;
+  replaceOnce(/<footer>[^]*<\/footer>/, `<footer>
+${licence('Licencia', license)}
+${licence('Licencias del código de terceros', notices)}
 </footer>`);
-const script = minify(inlineModule(path.join(site, 'page.js')));
-if (/<\/script/i.test(script)) throw new Error('single_page: a script holds </script');
+}
+const script = minify(inlineModule(path.join(sources, 'page.js')));
+if (/<\/script/i.test(script)) throw new Error('inline_page: a script holds </script');
 replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module">\n${script}</script>`);
 fs.writeFileSync(out, html);
