@@ -34,13 +34,15 @@ addEventListener('unhandledrejection', (e) => dodecaErrors.push(String(e.reason)
 
 const timeout = 30000;
 
-// What a page shows is waited for by asking again until it is so.
+// What a page shows is waited for by asking again until it is so: a few
+// milliseconds apart, so that the asking does not keep the browser, the
+// driver and this process busy, and slow the page it waits for.
 async function poll(evaluate, fn, arg, what) {
   const start = Date.now();
   for (;;) {
     if (await evaluate(fn, arg)) return;
     if (Date.now() - start > timeout) throw new Error(`waited ${timeout} ms for ${what ?? fn}`);
-    await new Promise((resolve) => setImmediate(resolve));
+    await new Promise((resolve) => setTimeout(resolve, 5));
   }
 }
 
