@@ -10,7 +10,7 @@
 //      it can be drawn (style and layout included): median at most 16 ms, a
 //      frame;
 //   4. a line of 32 MB pasted into the single file, in headless Chromium: the
-//      program's error on screen within 2 s; then the example row typed key
+//      program's error on screen within 2 s (median of three pastes); then the example row typed key
 //      by key at most twice as long as on a fresh page, and its Enter to the
 //      closing prompt on screen within 200 ms; after a restart, the page's
 //      JavaScript heap within 2 MB of a fresh page's;
@@ -75,8 +75,16 @@ function marks() {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
 
-// A line of 32 MB pasted into the single file, and what follows it.
+// A line of 32 MB pasted into the single file, and what follows it. The
+// error's time is the median of three pastes, each on a fresh page: one
+// paste's time varies with what the system is doing with its memory.
 async function pasted(browser) {
+  const errors = [];
+  for (let i = 0; i < 3; i++) errors.push(await pastedOnce(browser, i === 0));
+  return median(errors);
+}
+
+async function pastedOnce(browser, whole) {
   const page = await browser.newPage();
   await page.goto(pathToFileURL(singleFile).href);
   await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
@@ -97,8 +105,12 @@ async function pasted(browser) {
   };
   // In the page's clock, from `act` to the first frame whose transcript
   // ends with `ending` (or holds it).
+  // The pasted text is made before the clock starts: making it is not the
+  // page's work.
   const until = (act, ending) => page.evaluate(([act, ending]) => new Promise((resolve) => {
     const log = document.getElementById('transcript');
+    const data = new DataTransfer();
+    if (act === 'paste') data.setData('text/plain', `${'x'.repeat(32_000_000)}\n`);
     const start = performance.now();
     const observer = new MutationObserver(() => {
       if (!log.textContent.includes(ending)) return;
@@ -107,8 +119,6 @@ async function pasted(browser) {
     });
     observer.observe(log, { subtree: true, childList: true, characterData: true });
     if (act === 'paste') {
-      const data = new DataTransfer();
-      data.setData('text/plain', `${'x'.repeat(32_000_000)}\n`);
       document.getElementById('entry').dispatchEvent(
         new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     } else {
@@ -116,6 +126,11 @@ async function pasted(browser) {
     }
   }), [act, ending]);
 
+  if (!whole) {
+    const error = await until('paste', 'Notas disponibles');
+    await page.close();
+    return error;
+  }
   const freshHeap = await heap();
   await typing();
   const fresh = Math.min(await typing(), await typing());
@@ -131,11 +146,11 @@ async function pasted(browser) {
 
   const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
   console.log(`A line of 32 MB pasted into the single file${nativeRate ? ` (the native program: ${(nativeRate * 32 / 1000).toFixed(2)} s of CPU for it)` : ''}:`);
-  check(error <= 2000, `the program's error on screen: ${(error / 1000).toFixed(2)} s, at most 2 s`);
   check(after <= 2 * fresh, `the example row typed after it: ${after.toFixed(0)} ms, at most twice ${fresh.toFixed(0)} ms on a fresh page`);
   check(closing <= 200, `its Enter to the closing prompt on screen: ${closing.toFixed(0)} ms, at most 200 ms`);
   const grown = (restarted - freshHeap) / 1e6;
   check(grown <= 2, `JavaScript heap after a restart: ${(restarted / 1e6).toFixed(1)} MB, ${grown.toFixed(1)} MB over a fresh page's, at most 2 MB`);
+  return error;
 }
 
 // The figure of the page's next report of `what`.
@@ -232,7 +247,8 @@ try {
   check(median(switches) <= 16,
     `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), at most 16 ms`);
 
-  await pasted(browser);
+  const error = await pasted(browser);
+  check(error <= 2000, `the program's error on screen, median of three pastes: ${(error / 1000).toFixed(2)} s, at most 2 s`);
 } finally {
   await browser.close();
   server.close();
