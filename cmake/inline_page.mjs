@@ -1,20 +1,22 @@
-// usage: node inline_page.mjs SOURCES PROGRAM_JS OUT [LICENSE NOTICES]
+// usage: node inline_page.mjs SOURCES PROGRAM_JS OUT [WASM LICENSE NOTICES]
 // Makes the page whose sources are in SOURCES (index.html, its style sheet
 // and its modules) into OUT, with the style sheet and the scripts inline, the
 // program's module being PROGRAM_JS. Each file a page fetches costs a browser
 // a round of its network stack (Firefox over a tenth of a second for the
 // page's nine), so the site's page fetches nothing but the program's wasm.
-// With LICENSE and NOTICES, OUT is the single file, that runs when opened
-// from disk: PROGRAM_JS carries its wasm inside, and the license texts are in
-// the page's footer.
+// With WASM, LICENSE and NOTICES, OUT is the single file, that runs when
+// opened from disk: the program's wasm is inside it, gzipped and in base64,
+// for the page to inflate (a third smaller than the raw bytes in base64), and
+// the license texts are in the page's footer.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 // Debian's acorn, which Emscripten needs too (NODE_PATH=/usr/share/nodejs).
 const acorn = createRequire(import.meta.url)('acorn');
 
-const [sources, programJs, out, license, notices] = process.argv.slice(2);
+const [sources, programJs, out, wasm, license, notices] = process.argv.slice(2);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // The page's own modules, in the order they are needed, as one module: each
@@ -60,7 +62,7 @@ const replaceOnce = (pattern, replacement) => {
   html = html.replace(pattern, () => replacement);
 };
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${read(path.join(sources, 'style.css'))}</style>`);
-if (license) {
+if (wasm) {
   // The wasm is inside: nothing to fetch ahead.
   replaceOnce(/<!-- Fetched while.*-->\n<link rel="preload"[^>]*>\n/, '');
   // The license texts in the file itself, for a file shared on its own.
@@ -70,6 +72,11 @@ if (license) {
 ${licence('Licencia', license)}
 ${licence('Licencias del código de terceros', notices)}
 </footer>`);
+  // gzip's header holds no date or name here, so the same wasm makes the
+  // same file.
+  const packed = zlib.gzipSync(fs.readFileSync(wasm), { level: 9 }).toString('base64');
+  replaceOnce(/<script type="module" src="page.js"><\/script>/,
+    `<script type="application/gzip" id="dodeca-wasm">${packed}</script>\n<script type="module" src="page.js"></script>`);
 }
 const script = minify(inlineModule(path.join(sources, 'page.js')));
 if (/<\/script/i.test(script)) throw new Error('inline_page: a script holds </script');

@@ -4,8 +4,8 @@
 #                               page, tests/wasm_runner.mjs for node)
 #   site/                       the page and its files, for any static host,
 #                               with the license texts
-#   dodeca.html                 the same page in one file, wasm included, that
-#                               runs when opened from disk
+#   dodeca.html                 the same page in one file, its wasm inside
+#                               (gzipped), that runs when opened from disk
 # src/ compiles as it stands; all the web needs is in the link and in web/.
 
 find_program(NODE_EXECUTABLE node REQUIRED)
@@ -52,23 +52,16 @@ target_include_directories(dodeca_lib PRIVATE ${web_dir})
 target_link_options(dodeca PRIVATE ${web_link_options})
 set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
 
-# The same program with the wasm inside the JS, for the single file: a page
-# opened from disk may not fetch the wasm beside it.
-add_executable(dodeca_single src/main.cc)
-target_link_libraries(dodeca_single PRIVATE dodeca_lib)
-target_link_options(dodeca_single PRIVATE ${web_link_options} -sSINGLE_FILE=1)
-set_property(TARGET dodeca_single APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
-
 # Debian's em++ links with node, which finds Debian's acorn only there; the
 # single file is made with it too.
 set(node_env)
 if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
   set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
-  set_property(TARGET dodeca dodeca_single PROPERTY CXX_LINKER_LAUNCHER ${node_env})
+  set_property(TARGET dodeca PROPERTY CXX_LINKER_LAUNCHER ${node_env})
 endif()
 
 set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
-  analysis_view.js)
+  analysis_view.js spelling.js staff.js glyphs.js keyboard.js midi.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
   OUTPUT site/index.html dodeca.html
@@ -80,11 +73,11 @@ add_custom_command(
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir} $<TARGET_FILE:dodeca> site/index.html
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
-    ${web_dir} $<TARGET_FILE:dodeca_single> dodeca.html
+    ${web_dir} $<TARGET_FILE:dodeca> dodeca.html $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
     ${PROJECT_SOURCE_DIR}/LICENSE ${web_dir}/THIRD-PARTY-NOTICES.txt
   DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE
-    dodeca dodeca_single
+    dodeca
   COMMENT "Making the page: site/ and dodeca.html"
   VERBATIM)
 add_custom_target(page ALL DEPENDS site/index.html dodeca.html)

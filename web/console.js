@@ -241,6 +241,18 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
       return running && !touched && ahead === null;
     },
 
+    // Types `text` into the line being edited, at the caret (over what is
+    // selected there), as if typed there; focus stays where it is.
+    insert(text) {
+      entry.setRangeText(text, entry.selectionStart, entry.selectionEnd, 'end');
+      entry.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text, bubbles: true }));
+    },
+
+    // Sends the line being edited, as Enter does.
+    send() {
+      form.requestSubmit();
+    },
+
     // Types `text` and Enter into the run, as the person would, once the
     // program asks for it: its prompt comes first.
     type(text) {

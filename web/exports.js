@@ -1,7 +1,7 @@
 // The labelled matrix as files and text to take elsewhere: aligned text, CSV,
 // a Standard MIDI File and a MusicXML score of the 48 forms.
 
-import { NOTAS } from './forms.js';
+import { spell, withFlats } from './spelling.js';
 
 // The table as the page shows it, line by line: a first line of the I labels,
 // the twelve lines of the matrix between their P and R labels, a last line of
@@ -77,29 +77,13 @@ export function matrixMidi(view, perMinute) {
 }
 
 // A MusicXML score (partwise, 4.0): one measure a form, its twelve notes as
-// quarter notes, its label in words above it. Spelled with flats when the
-// page names notes with flats, with sharps otherwise.
+// quarter notes, its label in words above it, spelled as the staff spells it.
 export function matrixMusicXml(view) {
-  const flats = view.notation.endsWith('bemoles');
-  const spelling = flats
-    ? ['C', 'D-', 'D', 'E-', 'E', 'F', 'G-', 'G', 'A-', 'A', 'B-', 'B']
-    : ['C', 'C+', 'D', 'D+', 'E', 'F', 'F+', 'G', 'G+', 'A', 'A+', 'B'];
+  const flat = withFlats(view.notation);
   const measures = formsInOrder(view).map((form, m) => {
-    // Each altered step keeps its accidental to the end of the measure, so a
-    // natural is written where the same step comes back unaltered.
-    const altered = new Set();
-    const notes = form.keys.map((key) => {
-      const [step, sign] = spelling[key % NOTAS];
-      let alter = '';
-      let accidental = '';
-      if (sign) {
-        alter = `<alter>${sign === '+' ? 1 : -1}</alter>`;
-        accidental = `<accidental>${sign === '+' ? 'sharp' : 'flat'}</accidental>`;
-        altered.add(step);
-      } else if (altered.delete(step)) accidental = '<accidental>natural</accidental>';
-      return `      <note><pitch><step>${step}</step>${alter}<octave>${Math.floor(key / 12) - 1}</octave></pitch>` +
-        `<duration>1</duration><type>quarter</type>${accidental}</note>\n`;
-    });
+    const notes = spell(form.keys, flat).map(({ step, alter, octave, accidental }) =>
+      `      <note><pitch><step>${step}</step>${alter ? `<alter>${alter}</alter>` : ''}<octave>${octave}</octave></pitch>` +
+        `<duration>1</duration><type>quarter</type>${accidental ? `<accidental>${accidental}</accidental>` : ''}</note>\n`);
     const attributes = m > 0 ? '' : '      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>' +
       '<time><beats>12</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>\n';
     return `    <measure number="${m + 1}">\n${attributes}` +

@@ -17,8 +17,9 @@ const notationNames = {
   c_bemoles: 'letras, con bemoles',
 };
 
-// `onPlay(form)` is called when a label is activated.
-export function createMatrixTable(table, { onPlay }) {
+// `onPlay(form)` is called when a label is activated; `shownCaption` shows
+// the caption's text where it never scrolls with the table.
+export function createMatrixTable(table, { onPlay, shownCaption }) {
   let view = null;
   // The matrix the table was built for: another view of it only renames.
   let built = null;
@@ -77,7 +78,12 @@ export function createMatrixTable(table, { onPlay }) {
     table.caption.textContent = `Serie ${view.row.join(' ')}` +
       (notations[view.notation]?.numbers ? '' : ` (${notes.join(', ')})`) +
       `. Numeración: ${numberings[view.numbering](view)}. Notación: ${notationNames[view.notation]}.`;
-    for (const button of labels()) button.textContent = view.forms[button.dataset.form].label;
+    shownCaption.textContent = table.caption.textContent;
+    // On a phone a label may break between its kind and its number.
+    for (const button of labels()) {
+      const { kind, label } = view.forms[button.dataset.form];
+      button.replaceChildren(kind, document.createElement('wbr'), label.slice(kind.length));
+    }
     cells().forEach((td, index) => {
       const e = view.lines[Math.floor(index / NOTAS)][index % NOTAS];
       const text = view.name(e);

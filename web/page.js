@@ -1,15 +1,20 @@
 // The page: dodeca run on the page's console, and run again on Enter once it
-// has ended, or at once with "Empezar de nuevo"; the matrix it prints shown
-// again below, labelled, named, heard and exported, with the core's analysis
-// of the row; a row typed for the person from the page's address, as an
-// example or at random.
+// has ended, or at once with "Empezar de nuevo"; notes typed also from a
+// piano keyboard on the page or a MIDI keyboard; the matrix it prints shown
+// again below, labelled, named, heard, exported and a form of it on a staff,
+// with the core's analysis of the row; a row typed for the person from the
+// page's address, as an example or at random.
 import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
 import { matrixCsv, matrixMidi, matrixMusicXml, matrixText } from './exports.js';
 import { readMatrix, viewMatrix } from './forms.js';
+import { createKeyboard } from './keyboard.js';
 import { createMatrixTable } from './matrix_table.js';
+import { listenToMidi, midiOffered } from './midi.js';
 import { createPlayer } from './player.js';
+import { withFlats } from './spelling.js';
+import { createStaff } from './staff.js';
 
 const $ = (id) => document.getElementById(id);
 const entry = $('entry');
@@ -41,6 +46,20 @@ let output = '';
 // The running program, whose core also analyses the row.
 let program = null;
 
+// The single file carries the program's wasm inside it, gzipped, as base64;
+// the site fetches it beside the page. Inflated once, for every run.
+let wasm = null;
+function wasmSettings() {
+  const packed = document.getElementById('dodeca-wasm');
+  if (!packed) return {};
+  wasm ??= new Response(
+    new Blob([Uint8Array.from(atob(packed.textContent), (c) => c.charCodeAt(0))])
+      .stream()
+      .pipeThrough(new DecompressionStream('gzip')),
+  ).arrayBuffer();
+  return wasm.then((wasmBinary) => ({ wasmBinary }));
+}
+
 // Starts a run below the last, abandoning one still going on.
 async function run() {
   const id = ++runs;
@@ -56,10 +75,19 @@ async function run() {
     );
     return;
   }
+  if (document.getElementById('dodeca-wasm') && typeof DecompressionStream !== 'function') {
+    terminal.end(
+      '[Este navegador no sabe descomprimir el programa que lleva dentro esta página ' +
+        '(le falta DecompressionStream), y dodeca lo necesita para funcionar. ' +
+        'Ábrala en un navegador más reciente.]',
+    );
+    return;
+  }
   const decoder = new TextDecoder();
   try {
     program = null;
     const dodeca = await createDodeca({
+      ...(await wasmSettings()),
       noInitialRun: true,
       readIn: (max) => (current() ? terminal.read(max) : new Promise(() => {})),
       writeOut: (bytes) => {
@@ -117,19 +145,39 @@ if (notation.selectedIndex < 0) notation.value = 'numeros';
 const numbering = () => numberingInputs.find((input) => input.checked).value;
 
 const player = createPlayer();
-const table = createMatrixTable($('tabla'), { onPlay: play });
-const analysisView = createAnalysisView($('propiedades'), { onShow: (labels) => table.mark(labels) });
+const table = createMatrixTable($('tabla'), { onPlay: play, shownCaption: $('tabla-leyenda') });
+const analysisView = createAnalysisView($('propiedades'), {
+  onShow: (labels) => {
+    table.mark(labels);
+    const pointed = view.forms.findIndex((form) => form.label === labels[0]);
+    if (pointed >= 0) showOnStaff(pointed);
+  },
+});
+const staff = createStaff($('partitura'));
 let printed = null;
 let analysis = null;
 let view = null;
+// The form on the staff, by its place in view.forms, which the numbering and
+// the notation do not change.
+let onStaff = 0;
+
+const kindNames = { P: 'forma original', I: 'inversión', R: 'retrógrado', RI: 'retrógrado de la inversión' };
+function showOnStaff(index) {
+  onStaff = index;
+  const form = view.forms[index];
+  staff.show(form.label, form.notes.map((e) => 60 + view.pitch(e)), withFlats(view.notation));
+  $('pentagrama-forma').textContent = `${form.label}: ${index === 0 ? 'la serie tal como se escribió' : kindNames[form.kind]}.`;
+}
 
 function showMatrix(matrix) {
   player.stop();
   printed = matrix;
   analysis = program.analyse(matrix.row);
+  onStaff = 0;
   render();
   showAnalysis();
   $('matriz').hidden = false;
+  $('pentagrama').hidden = false;
   $('analisis').hidden = false;
   $('exportado').textContent = '';
 }
@@ -137,6 +185,7 @@ function showMatrix(matrix) {
 function render() {
   view = viewMatrix(printed, numbering(), notation.value);
   table.show(view);
+  showOnStaff(onStaff);
 }
 
 // The matrix's label of the form whose pitches are `row`.
@@ -158,7 +207,8 @@ for (const input of numberingInputs) {
 }
 notation.addEventListener('change', () => {
   saved.set('notacion', notation.value);
-  render();
+  keyboard.name(notation.value);
+  if (printed) render();
 });
 
 function perMinute() {
@@ -167,10 +217,15 @@ function perMinute() {
 }
 
 function play(form) {
+  showOnStaff(view.forms.indexOf(form));
   player.play(form.notes.map(view.pitch), perMinute(), {
-    onNote: (k) => table.playing(form, k),
+    onNote: (k) => {
+      table.playing(form, k);
+      staff.sounding(k);
+    },
     onEnd: () => {
       table.playing(null);
+      staff.sounding(-1);
       $('sonando').textContent = '';
       $('detener').disabled = true;
     },
@@ -180,6 +235,41 @@ function play(form) {
   $('detener').disabled = false;
 }
 $('detener').addEventListener('click', () => player.stop());
+
+// A note played in, on the page's keyboard or a MIDI one: its number and a
+// blank typed into the console's line, and the note heard.
+function playedIn(pc) {
+  terminal.insert(`${pc} `);
+  player.note(pc);
+}
+const keyboard = createKeyboard($('teclado'), { onKey: playedIn });
+keyboard.name(notation.value);
+// "Enviar" takes no focus either: on a phone the row goes in by touch alone.
+$('enviar').addEventListener('mousedown', (event) => event.preventDefault());
+$('enviar').addEventListener('click', () => terminal.send());
+
+const midiButton = $('usar-midi');
+const midiStatus = $('midi-estado');
+if (!midiOffered()) {
+  midiButton.disabled = true;
+  midiStatus.textContent = 'Este navegador no da acceso a teclados MIDI en esta página.';
+}
+midiButton.addEventListener('click', async () => {
+  midiStatus.textContent = '';
+  try {
+    await listenToMidi({
+      onNote: playedIn,
+      onInputs: (names) => {
+        midiStatus.textContent = names.length === 0
+          ? 'No hay ningún teclado MIDI conectado: conecte uno y toque.'
+          : `Teclado MIDI listo (${names.join(', ')}): lo que toque se escribe en la consola.`;
+      },
+    });
+    midiButton.disabled = true;
+  } catch {
+    midiStatus.textContent = 'El navegador no dio acceso a los teclados MIDI.';
+  }
+});
 
 // The page's address with the row shown: opening it types the row again.
 function link() {

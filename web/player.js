@@ -22,6 +22,24 @@ export function createPlayer() {
     end?.();
   }
 
+  // One tone of pitch class `p` at `at` (the context's time), `length`
+  // seconds long.
+  function tone(p, at, length) {
+    const oscillator = context.createOscillator();
+    oscillator.type = 'triangle';
+    oscillator.frequency.value = 440 * 2 ** ((60 + p - 69) / 12);
+    // A quick attack and a decay within the note, so repeated pitches of
+    // other forms stay apart and nothing clicks.
+    const envelope = context.createGain();
+    envelope.gain.setValueAtTime(0.0001, at);
+    envelope.gain.exponentialRampToValueAtTime(0.3, at + 0.015);
+    envelope.gain.exponentialRampToValueAtTime(0.0001, at + length * 0.95);
+    oscillator.connect(envelope).connect(context.destination);
+    oscillator.start(at);
+    oscillator.stop(at + length);
+    return oscillator;
+  }
+
   // Plays `pitches` (twelve pitch classes, 0 = Do) at `perMinute` notes a
   // minute; `onNote(k)` is called as note k starts sounding, and `onEnd()`
   // once the form has ended or been stopped.
@@ -33,18 +51,7 @@ export function createPlayer() {
     const start = context.currentTime + 0.05;
     pitches.forEach((p, k) => {
       const at = start + k * beat;
-      const oscillator = context.createOscillator();
-      oscillator.type = 'triangle';
-      oscillator.frequency.value = 440 * 2 ** ((60 + p - 69) / 12);
-      // A quick attack and a decay within the beat, so repeated pitches of
-      // other forms stay apart and nothing clicks.
-      const envelope = context.createGain();
-      envelope.gain.setValueAtTime(0.0001, at);
-      envelope.gain.exponentialRampToValueAtTime(0.3, at + 0.015);
-      envelope.gain.exponentialRampToValueAtTime(0.0001, at + beat * 0.95);
-      oscillator.connect(envelope).connect(context.destination);
-      oscillator.start(at);
-      oscillator.stop(at + beat);
+      const oscillator = tone(p, at, beat);
       voices.push(oscillator);
       timers.push(setTimeout(() => onNote(k), Math.max(0, (at - context.currentTime) * 1000)));
     });
@@ -55,5 +62,12 @@ export function createPlayer() {
     };
   }
 
-  return { play, stop };
+  // Sounds pitch class `p` once, a key played, beside any form playing.
+  function note(p) {
+    context ??= new AudioContext();
+    context.resume();
+    tone(p, context.currentTime + 0.01, 0.5);
+  }
+
+  return { play, stop, note };
 }
