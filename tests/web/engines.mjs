@@ -10,7 +10,8 @@
 //
 // launch(engine) resolves to a browser with open(url, { viewport }) and
 // close(). A page has goto(url), type(text), press(key) (Enter, Backspace,
-// ArrowLeft, End, Control+d), click(selector), evaluate(fn, arg),
+// Tab, Space, the arrows, Home, End, Control+d), click(selector), tap(selector)
+// (a finger on a touch screen), evaluate(fn, arg),
 // waitFor(fn, arg), paste(text), errors() and close(). Errors are caught in the page by the
 // script that pageScripts() gives, which the tests put first in the pages
 // they serve: the WebKit driver has no other way to learn of them.
@@ -50,7 +51,7 @@ async function chromium() {
   const browser = await launchChromium();
   return {
     async open(url, { viewport = { width: 1024, height: 900 } } = {}) {
-      const page = await browser.newPage({ viewport });
+      const page = await browser.newPage({ viewport, hasTouch: true });
       const errors = [];
       page.on('pageerror', (error) => errors.push(String(error)));
       await page.goto(url);
@@ -59,6 +60,7 @@ async function chromium() {
         type: (text) => page.keyboard.type(text),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
+        tap: (selector) => page.tap(selector),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg) => page.waitForFunction(fn, arg, { timeout }),
         paste: (text) => syntheticPaste((fn, arg) => page.evaluate(fn, arg), text),
@@ -105,6 +107,7 @@ async function firefox() {
         type: (text) => page.keyboard.type(text),
         press,
         click: (selector) => page.click(selector),
+        tap: (selector) => page.tap(selector),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg) => page.waitForFunction(fn, { timeout, polling: 'raf' }, arg),
         // Firefox hands a paste event made in the page no clipboard data: the
@@ -202,7 +205,10 @@ async function webkit() {
       },
     });
     const session = `/session/${sessionId}`;
-    const keys = { Enter: '\uE007', Backspace: '\uE003', ArrowLeft: '\uE012', End: '\uE010', Control: '\uE009' };
+    const keys = {
+      Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Space: '\uE00D', End: '\uE010', Home: '\uE011',
+      ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Control: '\uE009',
+    };
     const evaluate = (fn, arg) => call('POST', `${session}/execute/async`, {
       script: `const done = arguments[1];
         Promise.resolve().then(() => (${fn})(arguments[0])).then(done, (e) => done({ dodecaFailed: String(e) }));`,
@@ -232,6 +238,21 @@ async function webkit() {
           async click(selector) {
             const element = await call('POST', `${session}/element`, { using: 'css selector', value: selector });
             await call('POST', `${session}/element/${Object.values(element)[0]}/click`, {});
+          },
+          async tap(selector) {
+            const element = await call('POST', `${session}/element`, { using: 'css selector', value: selector });
+            await call('POST', `${session}/actions`, {
+              actions: [{
+                type: 'pointer',
+                id: 'finger',
+                parameters: { pointerType: 'touch' },
+                actions: [
+                  { type: 'pointerMove', origin: element, x: 0, y: 0 },
+                  { type: 'pointerDown', button: 0 },
+                  { type: 'pointerUp', button: 0 },
+                ],
+              }],
+            });
           },
           evaluate,
           waitFor: (fn, arg) => poll(evaluate, fn, arg),
