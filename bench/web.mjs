@@ -6,9 +6,10 @@
 //      of 10 loads with nothing cached, at most 300 ms;
 //      from the Enter after the twelfth note to the closing prompt on screen,
 //      and to the labelled matrix below it: median of 10 at most 50 ms each;
-//   3. switching the matrix's notation or numbering, the page's work until
-//      it can be drawn (style and layout included): median at most 16 ms, a
-//      frame;
+//   3. switching the matrix's notation or numbering, the staff to another
+//      form (a label played), and a key of the page's keyboard to its number
+//      in the line, each the page's work until it can be drawn (style and
+//      layout included): median at most 16 ms, a frame;
 //   4. a line of 32 MB pasted into the single file, in headless Chromium: the
 //      program's error on screen within 2 s (median of three pastes); then the example row typed key
 //      by key at most twice as long as on a fresh page, and its Enter to the
@@ -177,6 +178,9 @@ try {
   check(total <= 120000, `everything index.html loads: ${kb(total)} KB, at most 120 KB`);
   const single = gzipped(singleFile);
   check(single <= 120000, `the single file: ${kb(single)} KB, at most 120 KB`);
+  const html = fs.readFileSync(singleFile, 'utf8');
+  const withoutWasm = zlib.gzipSync(html.replace(/<script type="application\/gzip"[^<]*<\/script>/, ''), { level: 9 }).length;
+  console.log(`  of which the program's wasm, gzipped inside it: ${kb(single - withoutWasm)} KB`);
 
   // One tab, taken from an empty page to the site for each load, so that what
   // is measured is the page's own work: the browser starting a process for a
@@ -246,6 +250,34 @@ try {
   });
   check(median(switches) <= 16,
     `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), at most 16 ms`);
+
+  // Each of the 48 labels played in turn, twice round: the staff takes its
+  // form; then each key of the keyboard ten times round.
+  const { staff, keys } = await tab.evaluate(() => {
+    const timed = (act) => {
+      const start = performance.now();
+      act();
+      document.body.getBoundingClientRect();
+      return performance.now() - start;
+    };
+    const staff = [];
+    const labels = [...document.querySelectorAll('#tabla button[data-form]')];
+    for (let round = 0; round < 2; round++) {
+      for (const label of labels) staff.push(timed(() => label.click()));
+    }
+    document.getElementById('detener').click();
+    const keys = [];
+    const pressed = [...document.querySelectorAll('#teclado button')];
+    for (let round = 0; round < 10; round++) {
+      for (const key of pressed) keys.push(timed(() => key.click()));
+    }
+    if (!document.getElementById('entry').value.startsWith('0 1 2 3 ')) throw new Error('the keys typed nothing');
+    return { staff, keys };
+  });
+  check(median(staff) <= 16,
+    `switching the staff to another form: ${median(staff).toFixed(1)} ms (${range(staff)}), at most 16 ms`);
+  check(median(keys) <= 16,
+    `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), at most 16 ms`);
 
   const error = await pasted(browser);
   check(error <= 2000, `the program's error on screen, median of three pastes: ${(error / 1000).toFixed(2)} s, at most 2 s`);

@@ -99,7 +99,7 @@ async function firefox() {
       const press = async (key) => {
         const [modifier, name] = key.includes('+') ? key.split('+') : [null, key];
         if (modifier) await page.keyboard.down(modifier);
-        await page.keyboard.press(name);
+        await page.keyboard.press(name === 'Space' ? ' ' : name);
         if (modifier) await page.keyboard.up(modifier);
       };
       return {

@@ -186,7 +186,7 @@ describe('the labelled matrix', () => {
   });
 
   for (const format of ['A4', 'Letter']) {
-    test(`printed on one ${format} page: the labelled matrix, its row and numbering`, async () => {
+    test(`printed on one ${format} page: the labelled matrix, its row and numbering, and the staff`, async () => {
       const page = await open(chromium.browser, chromium.url);
       await enterRow(page, example);
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-print-'));
@@ -208,6 +208,7 @@ describe('the labelled matrix', () => {
         const footer = lines.find((l) => l[0] === 'RI0');
         assert.deepEqual(header, forms.P0.map((n) => `I${n}`));
         assert.deepEqual(footer, forms.P0.map((n) => `RI${n}`));
+        assert.match(text, /La forma en el pentagrama\s+P0: la serie tal como se escribió\./, 'the staff, after the matrix');
       } finally {
         fs.rmSync(dir, { recursive: true, force: true });
       }

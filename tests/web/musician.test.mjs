@@ -220,6 +220,7 @@ for (const engine of engines) {
       const label = await page.evaluate(() => document.querySelector('#tabla tbody tr:nth-child(2) th:last-child button').textContent);
       await page.waitFor(() => document.querySelectorAll('#partitura g.nota.sounding').length === 1);
       await page.waitFor(() => document.querySelector('#partitura g.nota:last-child.sounding') !== null);
+      await page.click('#detener');
       await page.waitFor(() => document.querySelectorAll('#partitura g.nota.sounding').length === 0);
       assert.ok((await readStaff(page)).name.startsWith(`${label}:`));
       await page.click('input[name="numeracion"][value="do"]');
@@ -267,6 +268,13 @@ for (const engine of engines) {
 
     test('a key typed at the caret, and a note already in the row answered by the program', async () => {
       const page = await open(server.url);
+      await page.evaluate(() => localStorage.setItem('dodeca.notacion', 'do_bemoles'));
+      await page.goto(server.url);
+      await waitForEnding(page, prompt);
+      assert.deepEqual(await page.evaluate(() => {
+        const key = document.querySelector('#teclado button[data-pc="3"]');
+        return [key.textContent, key.getAttribute('aria-label')];
+      }), ['Mi♭', 'Mi bemol, 3']);
       await page.type('4 7');
       await page.press('ArrowLeft');
       await page.click(keyOf(3));
@@ -280,7 +288,6 @@ for (const engine of engines) {
       const expected = native('4 3 7 4 \n').merged.replace('Error: la entrada terminó antes de completar la serie.\n', '');
       await waitForEnding(page, 'Notas disponibles: 0 1 2 5 6 8 9 10 11 \n');
       assert.equal((await transcript(page)).program, expected);
-      assert.equal(await page.evaluate(() => document.querySelector(`#teclado button[data-pc="3"]`).getAttribute('aria-label')), 'Re sostenido, 3');
       await page.close();
     });
 

@@ -147,9 +147,13 @@ describe('the page for a first-time student', () => {
     }
   }
 
-  // At 320 CSS pixels (a 640-pixel window at 200 % zoom), and with the text
-  // alone at 200 % in a 640-pixel window.
-  for (const [name, width, textSize] of [['320 pixels wide', 320, '100%'], ['text at 200 %', 640, '200%']]) {
+  // At 320 CSS pixels (a 640-pixel window at 200 % zoom), with the text
+  // alone at 200 % in a 640-pixel window, and both at once.
+  for (const [name, width, textSize] of [
+    ['320 pixels wide', 320, '100%'],
+    ['text at 200 %', 640, '200%'],
+    ['320 pixels wide with text at 200 %', 320, '200%'],
+  ]) {
     test(`${name}: the page reflows, the console's type stays readable, matrix lines stay whole`, async () => {
       const page = await open(chromium.browser, chromium.url, { viewport: { width, height: 800 } });
       await page.evaluate((size) => {
