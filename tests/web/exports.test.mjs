@@ -94,7 +94,7 @@ describe('the exports', () => {
   }
 
   for (const [notation, alter] of [['c_sostenidos', 1], ['do_bemoles', -1]]) {
-    test(`MusicXML, spelled as ${notation}: a measure a form, read back${alter === 1 ? ', engraved by LilyPond' : ''}`, async () => {
+    test(`MusicXML, spelled as ${notation}: a measure a form, read back and spelled as the staff${alter === 1 ? ', engraved by LilyPond' : ''}`, async () => {
       const page = await matrixPage('do', notation);
       const score = await download(page, '#musicxml');
       const measures = readBack('musicxml', score);
@@ -102,6 +102,44 @@ describe('the exports', () => {
       assert.ok(measures.flatMap((m) => m.alters).every((a) => a === 0 || a === alter), 'one kind of sign');
 
       run('musicxml2ly', ['--output=serie.ly', score], dir);
+      // The staff spells each form as LilyPond read it from the score: the
+      // pitches of its measure, by their LilyPond names (dis, es, bes...),
+      // against the signs the staff draws, each sign holding for its letter
+      // to the end of the form.
+      const ly = fs.readFileSync(path.join(dir, 'serie.ly'), 'utf8');
+      const engraved = new Map([...ly.matchAll(/^\s*(.*?)\^ "(\w+)"([^|\n]*)/gm)].map(([, first, label, rest]) =>
+        [label, `${first} ${rest}`.split(/\s+/).filter((token) => /^[a-g]/.test(token)).map((token) => {
+          const [, step, sign] = /^([a-g])(is|es|s)?/.exec(token);
+          return `${step.toUpperCase()}${{ is: '#', es: 'b', s: 'b' }[sign] ?? ''}`;
+        })]));
+      assert.equal(engraved.size, 48);
+      for (const button of await page.locator('#tabla button[data-form]').all()) {
+        const label = await button.textContent();
+        await button.click();
+        const drawn = await page.locator('#partitura').evaluate((svg) => ({
+          name: svg.getAttribute('aria-label'),
+          notes: [...svg.querySelectorAll('g.nota')].map((g) => ({
+            y: Number(g.querySelector('use[href="#cabeza"]').getAttribute('y')),
+            sign: g.querySelector('use:not([href="#cabeza"])')?.getAttribute('href') ?? null,
+          })),
+        }));
+        assert.ok(drawn.name.startsWith(`${label}:`), `the staff shows ${label}`);
+        const held = new Map();
+        const signs = drawn.notes.map(({ y, sign }) => {
+          if (sign) held.set(y, { '#sostenido': '#', '#bemol': 'b', '#becuadro': '' }[sign]);
+          return held.get(y) ?? '';
+        });
+        const names = engraved.get(label);
+        assert.deepEqual(signs, names.map((name) => name.slice(1)), `${label}: the signs`);
+        // The same letter at the same height, a higher letter higher.
+        const steps = 'CDEFGAB';
+        for (let a = 0; a < 12; a++) {
+          for (let b = 0; b < 12; b++) {
+            const order = Math.sign(steps.indexOf(names[a][0]) - steps.indexOf(names[b][0]));
+            assert.equal(Math.sign(drawn.notes[b].y - drawn.notes[a].y), order, `${label}: notes ${a + 1} and ${b + 1}`);
+          }
+        }
+      }
       // Engraved once, slow as it is: the other spelling differs only in its
       // signs, which musicxml2ly has read.
       if (alter === 1) {
