@@ -82,7 +82,7 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
     // On a phone a label may break between its kind and its number.
     for (const button of labels()) {
       const { kind, label } = view.forms[button.dataset.form];
-      button.replaceChildren(kind, document.createElement('wbr'), label.slice(kind.length));
+      if (button.textContent !== label) button.replaceChildren(kind, document.createElement('wbr'), label.slice(kind.length));
     }
     cells().forEach((td, index) => {
       const e = view.lines[Math.floor(index / NOTAS)][index % NOTAS];

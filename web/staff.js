@@ -53,12 +53,20 @@ export function createStaff(svg) {
   const band = make('rect', { class: 'banda', y: 8, width: slot - 4, height: 72, visibility: 'hidden' });
   const notes = make('g', { class: 'notas' });
   svg.replaceChildren(defs, band, lines, use('clave-sol', clefAt, bottomLine - 10), notes);
+  let drawn = null;
 
   return {
     // Shows the form `label` whose MIDI notes are `keys`, spelled with flats
     // if `flat`.
     show(label, keys, flat) {
       const spelled = spell(keys, flat);
+      this.sounding(-1);
+      svg.setAttribute('aria-label', `${label}: ${spelled.map(noteName).join(', ')}`);
+      // Another numbering, or another notation that spells alike, renames
+      // the form without redrawing it.
+      const drawing = JSON.stringify(spelled);
+      if (drawing === drawn) return;
+      drawn = drawing;
       notes.replaceChildren(...spelled.map((note, k) => {
         const g = make('g', { class: 'nota' });
         const x = firstNote + k * slot;
@@ -76,8 +84,6 @@ export function createStaff(svg) {
         }
         return g;
       }));
-      svg.setAttribute('aria-label', `${label}: ${spelled.map(noteName).join(', ')}`);
-      this.sounding(-1);
     },
 
     // Lights note `k` as it sounds; -1: none.
