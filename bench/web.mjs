@@ -11,7 +11,9 @@
 //      in the line, each the page's work until it can be drawn (style and
 //      layout included): median at most 16 ms, a frame;
 //   4. a line of 32 MB pasted into the single file, in headless Chromium: the
-//      program's error on screen within 2 s (median of three pastes); then the example row typed key
+//      program's error on screen within 2 s (median of three pastes), on a
+//      machine where the native program reads garbage at 9.4 ms per MB, and
+//      proportionally longer on a slower one; then the example row typed key
 //      by key at most twice as long as on a fresh page, and its Enter to the
 //      closing prompt on screen within 200 ms; after a restart, the page's
 //      JavaScript heap within 2 MB of a fresh page's;
@@ -280,7 +282,14 @@ try {
     `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), at most 16 ms`);
 
   const error = await pasted(browser);
-  check(error <= 2000, `the program's error on screen, median of three pastes: ${(error / 1000).toFixed(2)} s, at most 2 s`);
+  // The goal is 2 s where the native program reads garbage at 9.4 ms per MB,
+  // as on the machine the goal was set on; on a slower machine (bench/run
+  // measures the rate first) it grows in proportion, never shrinks.
+  const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
+  const slower = Number.isFinite(nativeRate) && nativeRate > 9.4 ? nativeRate / 9.4 : 1;
+  const limit = 2000 * slower;
+  check(error <= limit, `the program's error on screen, median of three pastes: ${(error / 1000).toFixed(2)} s, ` +
+    `at most ${(limit / 1000).toFixed(2)} s${slower > 1 ? ` (2 s, this machine's native program being ${slower.toFixed(2)} times slower)` : ''}`);
 } finally {
   await browser.close();
   server.close();
