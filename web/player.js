@@ -22,6 +22,13 @@ export function createPlayer() {
     end?.();
   }
 
+  // The audio context, made on first use and woken if the browser suspended it.
+  function audio() {
+    context ??= new AudioContext();
+    context.resume();
+    return context;
+  }
+
   // One tone of pitch class `p` at `at` (the context's time), `length`
   // seconds long.
   function tone(p, at, length) {
@@ -45,8 +52,7 @@ export function createPlayer() {
   // once the form has ended or been stopped.
   function play(pitches, perMinute, { onNote, onEnd }) {
     stop();
-    context ??= new AudioContext();
-    context.resume();
+    audio();
     const beat = 60 / perMinute;
     const start = context.currentTime + 0.05;
     pitches.forEach((p, k) => {
@@ -64,9 +70,7 @@ export function createPlayer() {
 
   // Sounds pitch class `p` once, a key played, beside any form playing.
   function note(p) {
-    context ??= new AudioContext();
-    context.resume();
-    tone(p, context.currentTime + 0.01, 0.5);
+    tone(p, audio().currentTime + 0.01, 0.5);
   }
 
   return { play, stop, note };

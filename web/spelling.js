@@ -2,10 +2,7 @@
 // written before it. The staff and the MusicXML export both spell with this,
 // so that the two never disagree.
 
-import { NOTAS } from './forms.js';
-
-const sharps = ['C', 'C+', 'D', 'D+', 'E', 'F', 'F+', 'G', 'G+', 'A', 'A+', 'B'];
-const flats = ['C', 'D-', 'D', 'E-', 'E', 'F', 'G-', 'G', 'A-', 'A', 'B-', 'B'];
+import { NOTAS, notations } from './forms.js';
 
 // Flats for the notations written with flats, sharps for the others.
 export const withFlats = (notation) => notation.endsWith('bemoles');
@@ -18,11 +15,12 @@ export const withFlats = (notation) => notation.endsWith('bemoles');
 export function spell(keys, flat) {
   const altered = new Set();
   return keys.map((key) => {
-    const [step, sign] = (flat ? flats : sharps)[key % NOTAS];
+    // The letter names: "C♯" is C and a sharp.
+    const [step, sign] = notations[flat ? 'c_bemoles' : 'c_sostenidos'].names[key % NOTAS];
     const octave = Math.floor(key / NOTAS) - 1;
     if (sign) {
       altered.add(step);
-      return { step, alter: sign === '+' ? 1 : -1, octave, accidental: sign === '+' ? 'sharp' : 'flat' };
+      return { step, alter: sign === '♯' ? 1 : -1, octave, accidental: sign === '♯' ? 'sharp' : 'flat' };
     }
     return { step, alter: 0, octave, accidental: altered.delete(step) ? 'natural' : null };
   });

@@ -2,6 +2,7 @@
 // Bravura's glyphs: its twelve notes as whole notes in reading order, pitch
 // class p as MIDI note 60 + p (from middle C, on its ledger line, to the B
 // above it), spelled as the MusicXML export spells it.
+import { NOTAS, notations, spoken } from './forms.js';
 import { glyphs } from './glyphs.js';
 import { spell } from './spelling.js';
 
@@ -18,11 +19,6 @@ const slot = 42;
 const width = firstNote + 12 * slot;
 const height = 85;
 const signs = { sharp: 'sostenido', flat: 'bemol', natural: 'becuadro' };
-
-// How a screen reader should say a spelled note: "La bemol".
-const syllables = { C: 'Do', D: 'Re', E: 'Mi', F: 'Fa', G: 'Sol', A: 'La', B: 'Si' };
-export const noteName = ({ step, alter }) =>
-  syllables[step] + (alter > 0 ? ' sostenido' : alter < 0 ? ' bemol' : '');
 
 const make = (name, attributes = {}) => {
   const node = document.createElementNS(ns, name);
@@ -61,7 +57,9 @@ export function createStaff(svg) {
     show(label, keys, flat) {
       const spelled = spell(keys, flat);
       this.sounding(-1);
-      svg.setAttribute('aria-label', `${label}: ${spelled.map(noteName).join(', ')}`);
+      // Named as spelled: the page's note names with the same signs.
+      const { names } = notations[flat ? 'do_bemoles' : 'do_sostenidos'];
+      svg.setAttribute('aria-label', `${label}: ${keys.map((key) => spoken(names[key % NOTAS])).join(', ')}`);
       // Another numbering, or another notation that spells alike, renames
       // the form without redrawing it.
       const drawing = JSON.stringify(spelled);

@@ -275,6 +275,29 @@ async function webkit() {
   }
 }
 
+// Waits until the transcript of `page` (a page of launch()'s) ends with `text`.
+export const waitForEnding = (page, text) =>
+  page.waitFor((ending) => document.getElementById('transcript').textContent.endsWith(ending), text);
+
+// Shows the site at `url` in a frame 390 pixels wide, the width of a phone,
+// inside `page` (a window cannot be made that narrow in every engine), and
+// types `typed` and Enter into it once its prompt shows.
+export async function typeInPhoneFrame(page, url, typed) {
+  await page.evaluate((src) => new Promise((resolve) => {
+    document.body.replaceChildren();
+    const frame = document.createElement('iframe');
+    Object.assign(frame, { src, width: 390, height: 844, title: 'dodeca' });
+    frame.addEventListener('load', resolve, { once: true });
+    document.body.append(frame);
+  }), url);
+  await page.waitFor(() => frames[0].document.getElementById('transcript')?.textContent === 'Entre la serie: ');
+  await page.evaluate((line) => {
+    const { document } = frames[0];
+    document.getElementById('entry').value = line;
+    document.getElementById('line').requestSubmit();
+  }, typed);
+}
+
 export function launch(engine) {
   return { chromium, firefox, webkit }[engine]();
 }

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { engines, errorCatcher, launch } from './engines.mjs';
+import { engines, errorCatcher, launch, typeInPhoneFrame, waitForEnding } from './engines.mjs';
 import { endLine, formsOf, mod, native, prompt, serveSite, singleFile, transcript } from './harness.mjs';
 
 // How a note is written, worked out from the rules a musician follows:
@@ -145,8 +145,6 @@ globalThis.dodecaMidi = { refuse: /refuse/.test(location.search) };
 
 const rowText = '4 3 7 8 0 11 2 1 5 6 9 10';
 const keyOf = (pc) => `#teclado button[data-pc="${pc}"]`;
-const waitForEnding = (page, text) =>
-  page.waitFor((ending) => document.getElementById('transcript').textContent.endsWith(ending), text);
 
 for (const engine of engines) {
   describe(`the musician's page in ${engine}`, () => {
@@ -329,25 +327,11 @@ for (const engine of engines) {
       await page.close();
     });
 
-    // In a frame 390 pixels wide, the width of a phone: a window cannot be
-    // made that narrow in every engine.
     for (const notation of ['numeros', 'do_sostenidos']) {
       test(`at 390 pixels, in ${notation}: the labelled matrix on screen, its caption whole`, async () => {
         const page = await open(server.url);
         await page.evaluate((value) => localStorage.setItem('dodeca.notacion', value), notation);
-        await page.evaluate((url) => new Promise((resolve) => {
-          document.body.replaceChildren();
-          const frame = document.createElement('iframe');
-          Object.assign(frame, { src: url, width: 390, height: 844, title: 'dodeca' });
-          frame.addEventListener('load', resolve, { once: true });
-          document.body.append(frame);
-        }), server.url);
-        await page.waitFor(() => frames[0].document.getElementById('transcript')?.textContent === 'Entre la serie: ');
-        await page.evaluate((typed) => {
-          const { document } = frames[0];
-          document.getElementById('entry').value = typed;
-          document.getElementById('line').requestSubmit();
-        }, rowText);
+        await typeInPhoneFrame(page, server.url, rowText);
         await page.waitFor(() => !frames[0].document.getElementById('matriz').hidden);
         const fit = await page.evaluate(() => {
           const { document } = frames[0];

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { engines, errorCatcher, launch, withErrorCatcher } from './engines.mjs';
+import { engines, errorCatcher, launch, typeInPhoneFrame, waitForEnding, withErrorCatcher } from './engines.mjs';
 import { endLine, formsOf, native, prompt, serveSite, singleFile, transcript } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -75,9 +75,6 @@ async function act(page, step) {
   else if (step.paste) await page.paste(step.paste);
   else await page.click(step.click);
 }
-
-const waitForEnding = (page, text) =>
-  page.waitFor((ending) => document.getElementById('transcript').textContent.endsWith(ending), text);
 
 // What went wrong in the page: its errors, and anything fetched that is not
 // the page's own (over http, from its origin; from disk, nothing).
@@ -243,19 +240,7 @@ for (const engine of engines) {
     // made that narrow in every engine.
     test('at 390 pixels a matrix line shows whole, without scrolling sideways', async () => {
       const page = await open(server.url);
-      await page.evaluate((url) => new Promise((resolve) => {
-        document.body.replaceChildren();
-        const frame = document.createElement('iframe');
-        Object.assign(frame, { src: url, width: 390, height: 844, title: 'dodeca' });
-        frame.addEventListener('load', resolve, { once: true });
-        document.body.append(frame);
-      }), server.url);
-      await page.waitFor(() => frames[0].document.getElementById('transcript')?.textContent === 'Entre la serie: ');
-      await page.evaluate((typed) => {
-        const { document } = frames[0];
-        document.getElementById('entry').value = typed;
-        document.getElementById('line').requestSubmit();
-      }, row);
+      await typeInPhoneFrame(page, server.url, row);
       await page.waitFor(() => frames[0].document.getElementById('transcript').textContent.includes('terminar: '));
       const fit = await page.evaluate(() => {
         const { document } = frames[0];
