@@ -213,12 +213,24 @@ for (const engine of engines) {
       await page.type(rowText);
       await page.press('Enter');
       await page.waitFor(() => !document.getElementById('pentagrama').hidden);
-      await page.evaluate(() => { document.getElementById('tempo').value = '300'; });
+      // Each note lit, in the order lit, as the page records it: a note is
+      // lit for a fifth of a second at this tempo, too short to be caught by
+      // asking through a driver.
+      await page.evaluate(() => {
+        document.getElementById('tempo').value = '300';
+        globalThis.dodecaLit = [];
+        new MutationObserver(() => {
+          const notes = [...document.querySelectorAll('#partitura g.nota')];
+          const lit = notes.flatMap((g, k) => (g.classList.contains('sounding') ? [k] : [])).join();
+          if (lit !== '' && lit !== dodecaLit.at(-1)) dodecaLit.push(lit);
+        }).observe(document.querySelector('#partitura g.notas'), { subtree: true, childList: true, attributes: true });
+      });
       await page.click('#tabla tbody tr:nth-child(2) th:last-child button');
       const label = await page.evaluate(() => document.querySelector('#tabla tbody tr:nth-child(2) th:last-child button').textContent);
-      await page.waitFor(() => document.querySelectorAll('#partitura g.nota.sounding').length === 1);
-      await page.waitFor(() => document.querySelector('#partitura g.nota:last-child.sounding') !== null);
-      await page.click('#detener');
+      await page.waitFor(() => dodecaLit.length === 12);
+      assert.deepEqual(await page.evaluate(() => dodecaLit), [...Array(12).keys()].map(String), 'one note at a time, in order');
+      // Stopped, or ended: nothing lit.
+      await page.evaluate(() => document.getElementById('detener').click());
       await page.waitFor(() => document.querySelectorAll('#partitura g.nota.sounding').length === 0);
       assert.ok((await readStaff(page)).name.startsWith(`${label}:`));
       await page.click('input[name="numeracion"][value="do"]');
