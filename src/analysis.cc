@@ -1,20 +1,20 @@
 #include "analysis.h"
 
-#include "hexachords.h"
+#include "set_classes.h"
 
 namespace {
 
-constexpr int kHalf = kNotas / 2;
 constexpr int kAllNotes = (1 << kNotas) - 1;
 
-void find_combinatoriality(const int* serie, RowAnalysis* analysis) {
-  const int second = kAllNotes & ~pitch_class_set(serie, kHalf);
+// The row's 48 forms, in operation_at's order.
+using Forms = int[kOperations][kNotas];
+
+void find_combinatoriality(const Forms& forms, RowAnalysis* analysis) {
+  const int second = kAllNotes & ~pitch_class_set(forms[0], kHexachordNotes);
   for (int index = 0; index < kOperations; ++index) {
     const Operation operation = operation_at(index);
-    int form[kNotas];
-    apply_operation(operation, serie, kNotas, form);
     analysis->combinatorial[operation.kind][operation.n] =
-        pitch_class_set(form, kHalf) == second;
+        pitch_class_set(forms[index], kHexachordNotes) == second;
   }
   bool holds[4] = {};
   for (int kind = 0; kind < 4; ++kind) {
@@ -25,6 +25,22 @@ void find_combinatoriality(const int* serie, RowAnalysis* analysis) {
       (holds[kT] ? 1 : 0) + (holds[kTI] ? 1 : 0) + (holds[kRTI] ? 1 : 0);
   analysis->all_combinatorial = kinds == 3;
   analysis->semi_combinatorial = kinds == 1 || kinds == 2;
+}
+
+void find_segments(const Forms& forms, int size, Segmentation* segmentation) {
+  segmentation->size = size;
+  for (int segment = 0; segment < kNotas / size; ++segment) {
+    const int* notes = forms[0] + segment * size;
+    segmentation->classes[segment] = set_class(notes, size);
+    const int set = pitch_class_set(notes, size);
+    int& count = segmentation->invariant_count[segment];
+    count = 0;
+    for (int index = 1; index < kOperations; ++index) {
+      if (pitch_class_set(forms[index] + segment * size, size) == set) {
+        segmentation->invariant[segment][count++] = operation_at(index);
+      }
+    }
+  }
 }
 
 void find_derivation(const int* serie, int size, Derivation* derivation) {
@@ -42,6 +58,32 @@ void find_derivation(const int* serie, int size, Derivation* derivation) {
   }
 }
 
+void build_array(const int* form, RotationalArray* array) {
+  const int* hexachord = form + array->hexachord * kHexachordNotes;
+  for (int r = 0; r < kHexachordNotes; ++r) {
+    for (int j = 0; j < kHexachordNotes; ++j) {
+      array->lines[r][j] = mod12(hexachord[(j + r) % kHexachordNotes] -
+                                 hexachord[r] + hexachord[0]);
+    }
+  }
+}
+
+void find_rotations(const int* serie, const Forms& forms,
+                    RowAnalysis* analysis) {
+  // The inversion that begins where the row does.
+  const int inverted = mod12(2 * serie[0]);
+  const Operation four[] = {
+      {kT, 0}, {kTI, inverted}, {kRT, 0}, {kRTI, inverted}};
+  RotationalArray* array = analysis->rotations;
+  for (const Operation form : four) {
+    for (int hexachord = 0; hexachord < 2; ++hexachord, ++array) {
+      array->form = form;
+      array->hexachord = hexachord;
+      build_array(forms[form.kind * kNotas + form.n], array);
+    }
+  }
+}
+
 }  // namespace
 
 bool is_tone_row(const int* notes) {
@@ -54,29 +96,35 @@ bool is_tone_row(const int* notes) {
 }
 
 void analyse_row(const int* serie, RowAnalysis* analysis) {
+  Forms forms;
+  for (int index = 0; index < kOperations; ++index) {
+    apply_operation(operation_at(index), serie, kNotas, forms[index]);
+  }
+
   int seen = 0;
   for (int j = 0; j + 1 < kNotas; ++j) {
-    analysis->intervals[j] = (serie[j + 1] - serie[j] + kNotas) % kNotas;
+    analysis->intervals[j] = mod12(serie[j + 1] - serie[j]);
     seen |= 1 << analysis->intervals[j];
   }
   analysis->all_interval = seen == kAllNotes - 1;
 
-  analysis->hexachords[0] = hexachord_class(serie);
-  analysis->hexachords[1] = hexachord_class(serie + kHalf);
-  find_combinatoriality(serie, analysis);
+  const int sizes[] = {3, 4, 6};
+  for (int s = 0; s < 3; ++s) {
+    find_segments(forms, sizes[s], &analysis->segmentations[s]);
+  }
+  find_combinatoriality(forms, analysis);
 
   analysis->symmetry_count = 0;
   for (int index = 1; index < kOperations; ++index) {
-    const Operation operation = operation_at(index);
-    if (maps_to(operation, serie, serie, kNotas)) {
-      analysis->symmetries[analysis->symmetry_count++] = operation;
+    if (maps_to(operation_at(index), serie, serie, kNotas)) {
+      analysis->symmetries[analysis->symmetry_count++] = operation_at(index);
     }
   }
   analysis->forms = kOperations / (analysis->symmetry_count + 1);
 
-  const int sizes[] = {3, 4, 6};
   for (int d = 0; d < 3; ++d) {
     find_derivation(serie, sizes[d], &analysis->derivations[d]);
   }
+  find_rotations(serie, forms, analysis);
   analysis->work_count = find_works(serie, analysis->works);
 }

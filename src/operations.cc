@@ -1,10 +1,6 @@
 #include "operations.h"
 
-namespace {
-
 int mod12(int x) { return ((x % kNotas) + kNotas) % kNotas; }
-
-}  // namespace
 
 Operation operation_at(int index) {
   return {static_cast<OperationKind>(index / kNotas), index % kNotas};

@@ -6,6 +6,9 @@
 
 #include "pitch_class.h"
 
+/// x mod 12, from 0 to 11 for any x.
+int mod12(int x);
+
 /// The four kinds: Tn (x + n), TnI (n - x), R Tn and R TnI, mod 12, the
 /// retrogrades reading the result backwards.
 enum OperationKind { kT, kTI, kRT, kRTI };

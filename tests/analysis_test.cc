@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "hexachords.h"
+#include "set_classes.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ RowAnalysis analyse(const Row& row) {
   RowAnalysis analysis{};
   analyse_row(row.data(), &analysis);
   return analysis;
+}
+
+const char* forte(const RowAnalysis& a, int size, int segment) {
+  const Segmentation& by = a.segmentations[size == 3 ? 0 : size == 4 ? 1 : 2];
+  int count = 0;
+  return set_classes(size, &count)[by.classes[segment]].forte;
+}
+
+std::vector<std::string> fortes(const RowAnalysis& a, int size) {
+  std::vector<std::string> out;
+  for (int i = 0; i < kNotas / size; ++i) out.emplace_back(forte(a, size, i));
+  return out;
 }
 
 std::string name(Operation operation) {
@@ -71,8 +84,7 @@ TEST(Analysis, TheLyricSuiteRowIsAllIntervalWithTwoDiatonicHexachords) {
   EXPECT_EQ(std::vector<int>(a.intervals, a.intervals + 11),
             (std::vector<int>{11, 8, 9, 10, 7, 6, 5, 2, 3, 4, 1}));
   EXPECT_TRUE(a.all_interval);
-  EXPECT_STREQ(kHexachords[a.hexachords[0]].forte, "6-32");
-  EXPECT_STREQ(kHexachords[a.hexachords[1]].forte, "6-32");
+  EXPECT_EQ(fortes(a, 6), (std::vector<std::string>{"6-32", "6-32"}));
   EXPECT_TRUE(a.all_combinatorial);
   EXPECT_FALSE(a.semi_combinatorial);
 }
@@ -109,37 +121,56 @@ TEST(Analysis, SchoenbergsOp33aRowCombinesWithItsInversionAFifthBelow) {
   EXPECT_FALSE(a.all_combinatorial);
 }
 
-TEST(Analysis, EverySixNoteSetIsInExactlyOneClass) {
-  for (int set = 0; set < (1 << kNotas); ++set) {
-    if (__builtin_popcount(static_cast<unsigned>(set)) != 6) continue;
-    std::set<int> wanted;
-    std::vector<int> members;
-    for (int p = 0; p < kNotas; ++p) {
-      if ((set & (1 << p)) != 0) {
-        wanted.insert(p);
-        members.push_back(p);
-      }
+// The classes of `size` notes whose prime form some Tn or TnI takes to
+// `wanted`, by brute force.
+std::vector<int> classes_of(const std::set<int>& wanted, int size) {
+  int count = 0;
+  const SetClass* table = set_classes(size, &count);
+  std::vector<int> found;
+  for (int c = 0; c < count; ++c) {
+    const std::set<int> prime(table[c].prime_form, table[c].prime_form + size);
+    bool any = false;
+    for (int n = 0; n < kNotas; ++n) {
+      any = any || transposed(prime, n, false) == wanted ||
+            transposed(prime, n, true) == wanted;
     }
-    std::vector<int> classes;
-    for (int c = 0; c < kHexachordClasses; ++c) {
-      const int* prime = kHexachords[c].prime_form;
-      const std::set<int> prime_set(prime, prime + 6);
-      bool found = false;
-      for (int n = 0; n < kNotas; ++n) {
-        found = found || transposed(prime_set, n, false) == wanted ||
-                transposed(prime_set, n, true) == wanted;
-      }
-      if (found) classes.push_back(c);
-    }
-    ASSERT_EQ(classes.size(), 1U) << "set " << set;
-    std::reverse(members.begin(), members.end());
-    EXPECT_EQ(hexachord_class(members.data()), classes[0]) << "set " << set;
+    if (any) found.push_back(c);
   }
+  return found;
+}
+
+TEST(Analysis, EverySetOfThreeFourOrSixNotesIsInExactlyOneClass) {
+  // 220, 495 and 924 sets.
+  for (const int size : {3, 4, 6}) {
+    int count = 0;
+    ASSERT_NE(set_classes(size, &count), nullptr);
+    std::set<int> used;
+    for (int set = 0; set < (1 << kNotas); ++set) {
+      if (__builtin_popcount(static_cast<unsigned>(set)) != size) continue;
+      std::set<int> wanted;
+      std::vector<int> members;
+      for (int p = 0; p < kNotas; ++p) {
+        if ((set & (1 << p)) != 0) {
+          wanted.insert(p);
+          members.push_back(p);
+        }
+      }
+      const std::vector<int> classes = classes_of(wanted, size);
+      ASSERT_EQ(classes.size(), 1U) << "set " << set;
+      std::reverse(members.begin(), members.end());
+      EXPECT_EQ(set_class(members.data(), size), classes[0]) << "set " << set;
+      used.insert(classes[0]);
+    }
+    EXPECT_EQ(static_cast<int>(used.size()), count) << "every class has a set";
+  }
+  int count = 0;
+  EXPECT_EQ(set_classes(5, &count), nullptr);
+  EXPECT_EQ(count, 0);
 }
 
 TEST(Analysis, SixHexachordClassesMakeARowAllCombinatorial) {
   std::vector<std::string> all;
-  for (const Hexachord& hexachord : kHexachords) {
+  for (const SetClass& hexachord : kHexachords) {
     // The prime form, then the rest of the octave in order.
     Row row;
     std::copy(hexachord.prime_form, hexachord.prime_form + 6, row.begin());
@@ -188,10 +219,75 @@ TEST(Analysis, RowsOfPublishedWorksAreFoundInAnyForm) {
             1);
 }
 
+TEST(Analysis, TheSegmentsOfWebernsConcertoAndOfTheChromaticScale) {
+  // Op. 24's four trichords are all forms of (014).
+  EXPECT_EQ(fortes(analyse(kWebernOp24), 3),
+            (std::vector<std::string>{"3-3", "3-3", "3-3", "3-3"}));
+  const RowAnalysis chromatic = analyse({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  EXPECT_EQ(fortes(chromatic, 3),
+            (std::vector<std::string>{"3-1", "3-1", "3-1", "3-1"}));
+  EXPECT_EQ(fortes(chromatic, 4),
+            (std::vector<std::string>{"4-1", "4-1", "4-1"}));
+  // Each segment is the first moved up: in order, not read backwards.
+  EXPECT_EQ(names(chromatic.derivations[0].segments, 4),
+            (std::vector<std::string>{"T0", "T3", "T6", "T9"}));
+  EXPECT_EQ(names(chromatic.derivations[1].segments, 3),
+            (std::vector<std::string>{"T0", "T4", "T8"}));
+  // Two Z-related hexachords: each named by its own notes.
+  EXPECT_EQ(fortes(analyse({0, 1, 2, 3, 5, 6, 4, 7, 8, 9, 10, 11}), 6),
+            (std::vector<std::string>{"6-Z3", "6-Z36"}));
+}
+
+TEST(Analysis, StravinskysMovementsHasThePublishedRotationalArrays) {
+  const RowAnalysis a = analyse({3, 4, 10, 8, 9, 2, 0, 11, 1, 6, 7, 5});
+  const int first[6][6] = {{3, 4, 10, 8, 9, 2}, {3, 9, 7, 8, 1, 2},
+                           {3, 1, 2, 7, 8, 9},  {3, 4, 9, 10, 11, 5},
+                           {3, 8, 9, 10, 4, 2}, {3, 4, 5, 11, 9, 10}};
+  const int second[6][6] = {{0, 11, 1, 6, 7, 5},  {0, 2, 7, 8, 6, 1},
+                            {0, 5, 6, 4, 11, 10}, {0, 1, 11, 6, 5, 7},
+                            {0, 10, 5, 4, 6, 11}, {0, 7, 6, 8, 1, 2}};
+  for (int r = 0; r < 6; ++r) {
+    for (int j = 0; j < 6; ++j) {
+      EXPECT_EQ(a.rotations[0].lines[r][j], first[r][j]) << r << " " << j;
+      EXPECT_EQ(a.rotations[1].lines[r][j], second[r][j]) << r << " " << j;
+    }
+  }
+  const std::vector<std::string> forms = {"T0",  "T0",  "TI6",  "TI6",
+                                          "RT0", "RT0", "RTI6", "RTI6"};
+  for (int i = 0; i < kRotationalArrays; ++i) {
+    EXPECT_EQ(name(a.rotations[i].form), forms[i]) << i;
+    EXPECT_EQ(a.rotations[i].hexachord, i % 2) << i;
+  }
+}
+
+TEST(Analysis, AnAnalysisWrittenOverAnotherRowsSaysOnlyWhatItsOwnRowHas) {
+  RowAnalysis a;
+  analyse_row(kWebernOp21.data(), &a);
+  ASSERT_EQ(a.symmetry_count, 1);
+  const Row none = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
+  analyse_row(none.data(), &a);
+  EXPECT_EQ(a.symmetry_count, 0);
+  EXPECT_EQ(a.forms, 48);
+  const RowAnalysis fresh = analyse(none);
+  for (int s = 0; s < 3; ++s) {
+    const Segmentation& by = a.segmentations[s];
+    for (int i = 0; i < kNotas / by.size; ++i) {
+      EXPECT_EQ(names(by.invariant[i], by.invariant_count[i]),
+                names(fresh.segmentations[s].invariant[i],
+                      fresh.segmentations[s].invariant_count[i]));
+    }
+  }
+}
+
 // Everything the analysis says of a row, worked out again by brute force
 // over the 48 forms, written out from the definitions.
+//
+// Each row is analysed into the object that held the one before, as the page
+// does, so what a row does not have must be cleared, not left over.
 void check_by_brute_force(const Row& s) {
-  const RowAnalysis a = analyse(s);
+  static RowAnalysis reused;
+  analyse_row(s.data(), &reused);
+  const RowAnalysis& a = reused;
   std::vector<std::string> keeping;
   for (int kind = 0; kind < 4; ++kind) {
     for (int n = 0; n < kNotas; ++n) {
@@ -252,6 +348,78 @@ void check_by_brute_force(const Row& s) {
       derived = derived && found;
     }
     ASSERT_EQ(d.derived, derived) << d.size;
+  }
+
+  // Which notes a span of a row holds, as bits.
+  const auto held = [](const Row& row, int from, int to) {
+    int bits = 0;
+    for (int j = from; j < to; ++j) bits |= 1 << row[j];
+    return bits;
+  };
+  Row every[4][kNotas];
+  for (int kind = 0; kind < 4; ++kind) {
+    for (int n = 0; n < kNotas; ++n) every[kind][n] = form(s, kind, n);
+  }
+  const int sizes[] = {3, 4, 6};
+  for (int by = 0; by < 3; ++by) {
+    const int size = sizes[by];
+    const Segmentation& segmentation = a.segmentations[by];
+    ASSERT_EQ(segmentation.size, size);
+    for (int segment = 0; segment < kNotas / size; ++segment) {
+      const int start = segment * size;
+      // The class, worked out once for each set met.
+      static std::map<int, std::vector<int>> known;
+      const int wanted = held(s, start, start + size);
+      if (known.count(wanted) == 0) {
+        known[wanted] = classes_of(notes(s, start, start + size), size);
+      }
+      ASSERT_EQ(known[wanted], std::vector<int>{segmentation.classes[segment]});
+      std::vector<std::string> keeping_segment;
+      for (int kind = 0; kind < 4; ++kind) {
+        for (int n = 0; n < kNotas; ++n) {
+          if ((kind != kT || n != 0) &&
+              held(every[kind][n], start, start + size) == wanted) {
+            keeping_segment.push_back(
+                name({static_cast<OperationKind>(kind), n}));
+          }
+        }
+      }
+      ASSERT_EQ(names(segmentation.invariant[segment],
+                      segmentation.invariant_count[segment]),
+                keeping_segment)
+          << size << " " << segment;
+    }
+  }
+
+  // P, the I that begins on P's first note, and their retrogrades.
+  const Row four[] = {s, form(s, kTI, 2 * s[0]), form(s, kRT, 0),
+                      form(s, kRTI, 2 * s[0])};
+  for (int i = 0; i < kRotationalArrays; ++i) {
+    const RotationalArray& array = a.rotations[i];
+    ASSERT_EQ(array.hexachord, i % 2);
+    ASSERT_EQ(form(s, array.form.kind, array.form.n), four[i / 2]);
+    const Row& from = four[i / 2];
+    std::vector<int> hexachord(from.begin() + 6 * (i % 2),
+                               from.begin() + 6 * (i % 2) + 6);
+    for (int r = 0; r < 6; ++r) {
+      // Rotated r places, then moved back to the hexachord's first note.
+      std::vector<int> line = hexachord;
+      std::rotate(line.begin(), line.begin() + r, line.end());
+      const int shift = hexachord[0] - line[0];
+      for (int& x : line) x = mod12(x + shift);
+      ASSERT_EQ(std::vector<int>(array.lines[r], array.lines[r] + 6), line)
+          << i << " line " << r;
+    }
+    // Vertical 6 - k is vertical k inverted about the first note, k lines
+    // further on.
+    const int about = array.lines[0][0];
+    for (int k = 1; k < 6; ++k) {
+      for (int r = 0; r < 6; ++r) {
+        ASSERT_EQ(array.lines[r][6 - k],
+                  mod12(2 * about - array.lines[(r - k + 6) % 6][k]))
+            << i << " vertical " << k << " line " << r;
+      }
+    }
   }
 
   std::vector<std::pair<int, std::string>> works;
@@ -320,6 +488,9 @@ TEST(Analysis, ToneRowsAreThePermutationsOfTheOctave) {
       {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, true},
       {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 9}, false},
       {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 12}, false},
+      // Out of range by a whole bit more than 12.
+      {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 32}, false},
+      {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10 + 4096}, false},
       {{-1, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, false},
       {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
   };

@@ -1,7 +1,7 @@
 #include "analysis_json.h"
 
 #include "analysis.h"
-#include "hexachords.h"
+#include "set_classes.h"
 
 namespace {
 
@@ -41,6 +41,39 @@ std::string operations(const Operation* ops, int count) {
 
 const char* boolean(bool value) { return value ? "true" : "false"; }
 
+// The classes of a segmentation's segments: [{forte, primeForm}, ...].
+std::string classes(const Segmentation& s) {
+  int count = 0;
+  const SetClass* table = set_classes(s.size, &count);
+  std::string out = "[";
+  for (int i = 0; i < kNotas / s.size; ++i) {
+    const SetClass& c = table[s.classes[i]];
+    if (i > 0) out += ",";
+    out += "{\"forte\":" + quoted(c.forte) +
+           ",\"primeForm\":" + numbers(c.prime_form, s.size) + "}";
+  }
+  return out + "]";
+}
+
+// What keeps each segment in place: a list of operations per segment.
+std::string invariance(const Segmentation& s) {
+  std::string out = "[";
+  for (int i = 0; i < kNotas / s.size; ++i) {
+    if (i > 0) out += ",";
+    out += operations(s.invariant[i], s.invariant_count[i]);
+  }
+  return out + "]";
+}
+
+std::string lines(const RotationalArray& array) {
+  std::string out = "[";
+  for (int r = 0; r < kHexachordNotes; ++r) {
+    if (r > 0) out += ",";
+    out += numbers(array.lines[r], kHexachordNotes);
+  }
+  return out + "]";
+}
+
 }  // namespace
 
 std::string analysis_json(const int* serie) {
@@ -50,14 +83,16 @@ std::string analysis_json(const int* serie) {
 
   std::string out = "{\"intervals\":" + numbers(a.intervals, kNotas - 1);
   out += ",\"allInterval\":" + std::string(boolean(a.all_interval));
-  out += ",\"hexachords\":[";
-  for (int h = 0; h < 2; ++h) {
-    const Hexachord& hexachord = kHexachords[a.hexachords[h]];
-    if (h > 0) out += ",";
-    out += "{\"forte\":" + quoted(hexachord.forte) +
-           ",\"primeForm\":" + numbers(hexachord.prime_form, 6) + "}";
-  }
-  out += "],\"combinatorial\":{";
+  const Segmentation& trichords = a.segmentations[0];
+  const Segmentation& tetrachords = a.segmentations[1];
+  const Segmentation& hexachords = a.segmentations[2];
+  out += ",\"hexachords\":" + classes(hexachords);
+  out += ",\"segments\":{\"trichords\":" + classes(trichords) +
+         ",\"tetrachords\":" + classes(tetrachords) + "}";
+  out += ",\"invariance\":{\"trichords\":" + invariance(trichords) +
+         ",\"tetrachords\":" + invariance(tetrachords) +
+         ",\"hexachords\":" + invariance(hexachords) + "}";
+  out += ",\"combinatorial\":{";
   const char* const forms[] = {"P", "I", "R", "RI"};
   for (int kind = 0; kind < 4; ++kind) {
     int levels[kNotas];
@@ -80,6 +115,15 @@ std::string analysis_json(const int* serie) {
     first = false;
     out += "{\"size\":" + std::to_string(d.size) +
            ",\"segments\":" + operations(d.segments, kNotas / d.size) + "}";
+  }
+  out += "],\"rotations\":[";
+  for (int i = 0; i < kRotationalArrays; ++i) {
+    const RotationalArray& array = a.rotations[i];
+    if (i > 0) out += ",";
+    out += "{\"form\":\"" + std::string(forms[array.form.kind]) + "\"," +
+           operation(array.form) +
+           ",\"hexachord\":" + std::to_string(array.hexachord + 1) +
+           ",\"lines\":" + lines(array) + "}";
   }
   out += "],\"works\":[";
   for (int i = 0; i < a.work_count; ++i) {
