@@ -80,16 +80,26 @@ const SetClass* set_classes(int length, int* count) {
 }
 
 int set_class(const int* notes, int length) {
+  // Some Tn or TnI takes the notes to the prime form of their class, and to
+  // no other: a retrograde changes no set. Tn turns the set's bits n places,
+  // and TnI does so to the set's mirror image about 0.
+  const int set = pitch_class_set(notes, length);
+  int mirror = 0;
+  for (int p = 0; p < kNotas; ++p) {
+    if ((set & (1 << p)) != 0) mirror |= 1 << mod12(-p);
+  }
+  constexpr int kAll = (1 << kNotas) - 1;
+  int images[2 * kNotas];
+  for (int n = 0; n < kNotas; ++n) {
+    images[n] = ((set << n) | (set >> (kNotas - n))) & kAll;
+    images[kNotas + n] = ((mirror << n) | (mirror >> (kNotas - n))) & kAll;
+  }
   int count = 0;
   const SetClass* classes = set_classes(length, &count);
-  // Some Tn or TnI takes the notes to the prime form of their class, and to
-  // no other: a retrograde changes no set.
-  for (int index = 0; index < 2 * kNotas; ++index) {
-    int image[kLongestSegment];
-    apply_operation(operation_at(index), notes, length, image);
-    const int set = pitch_class_set(image, length);
-    for (int c = 0; c < count; ++c) {
-      if (set == pitch_class_set(classes[c].prime_form, length)) return c;
+  for (int c = 0; c < count; ++c) {
+    const int prime = pitch_class_set(classes[c].prime_form, length);
+    for (const int image : images) {
+      if (image == prime) return c;
     }
   }
   return -1;

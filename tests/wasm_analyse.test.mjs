@@ -34,7 +34,11 @@ test('analyse() gives what the native build gives, row for row', () => {
   const webern = [9, 6, 7, 8, 4, 5, 11, 10, 2, 1, 0, 3];
   const lyric = [5, 4, 0, 9, 7, 2, 8, 1, 3, 6, 10, 11];
   const all = [webern, lyric, ...rows(3000)];
-  const native = spawnSync(dump, { input: all.map((r) => r.join(' ')).join('\n'), encoding: 'utf8' });
+  const native = spawnSync(dump, {
+    input: all.map((r) => r.join(' ')).join('\n'),
+    encoding: 'utf8',
+    maxBuffer: 64 * 2 ** 20,
+  });
   assert.equal(native.status, 0, native.stderr);
   const lines = native.stdout.trimEnd().split('\n');
   assert.equal(lines.length, all.length);

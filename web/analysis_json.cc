@@ -6,72 +6,89 @@
 namespace {
 
 const char* const kKinds[] = {"T", "TI", "RT", "RTI"};
+const char* const kForms[] = {"P", "I", "R", "RI"};
 
-std::string quoted(const char* text) {
-  std::string out = "\"";
+// Each piece is appended to one string: the analysis is some 2 KB of JSON,
+// and a string made for every piece of it would cost more than the analysis.
+void quoted(std::string& out, const char* text) {
+  out += '"';
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c == '"' || *c == '\\') out += '\\';
     out += *c;
   }
-  return out + "\"";
+  out += '"';
 }
 
-std::string numbers(const int* values, int count) {
-  std::string out = "[";
+void number(std::string& out, int value) { out += std::to_string(value); }
+
+void numbers(std::string& out, const int* values, int count) {
+  out += '[';
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ",";
-    out += std::to_string(values[i]);
+    if (i > 0) out += ',';
+    number(out, values[i]);
   }
-  return out + "]";
+  out += ']';
 }
 
-std::string operation(Operation op) {
-  return "\"op\":\"" + std::string(kKinds[op.kind]) +
-         "\",\"n\":" + std::to_string(op.n);
+// The operation's fields, without braces: "op":"TI","n":5.
+void operation(std::string& out, Operation op) {
+  out += "\"op\":\"";
+  out += kKinds[op.kind];
+  out += "\",\"n\":";
+  number(out, op.n);
 }
 
-std::string operations(const Operation* ops, int count) {
-  std::string out = "[";
+void operations(std::string& out, const Operation* ops, int count) {
+  out += '[';
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ",";
-    out += "{" + operation(ops[i]) + "}";
+    out += i > 0 ? ",{" : "{";
+    operation(out, ops[i]);
+    out += '}';
   }
-  return out + "]";
+  out += ']';
 }
 
-const char* boolean(bool value) { return value ? "true" : "false"; }
+void boolean(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 // The classes of a segmentation's segments: [{forte, primeForm}, ...].
-std::string classes(const Segmentation& s) {
+void classes(std::string& out, const Segmentation& s) {
   int count = 0;
   const SetClass* table = set_classes(s.size, &count);
-  std::string out = "[";
+  out += '[';
   for (int i = 0; i < kNotas / s.size; ++i) {
     const SetClass& c = table[s.classes[i]];
-    if (i > 0) out += ",";
-    out += "{\"forte\":" + quoted(c.forte) +
-           ",\"primeForm\":" + numbers(c.prime_form, s.size) + "}";
+    out += i > 0 ? ",{\"forte\":" : "{\"forte\":";
+    quoted(out, c.forte);
+    out += ",\"primeForm\":";
+    numbers(out, c.prime_form, s.size);
+    out += '}';
   }
-  return out + "]";
+  out += ']';
 }
 
 // What keeps each segment in place: a list of operations per segment.
-std::string invariance(const Segmentation& s) {
-  std::string out = "[";
+void invariance(std::string& out, const Segmentation& s) {
+  out += '[';
   for (int i = 0; i < kNotas / s.size; ++i) {
-    if (i > 0) out += ",";
-    out += operations(s.invariant[i], s.invariant_count[i]);
+    if (i > 0) out += ',';
+    operations(out, s.invariant[i], s.invariant_count[i]);
   }
-  return out + "]";
+  out += ']';
 }
 
-std::string lines(const RotationalArray& array) {
-  std::string out = "[";
+void rotation(std::string& out, const RotationalArray& array) {
+  out += "{\"form\":\"";
+  out += kForms[array.form.kind];
+  out += "\",";
+  operation(out, array.form);
+  out += ",\"hexachord\":";
+  number(out, array.hexachord + 1);
+  out += ",\"lines\":[";
   for (int r = 0; r < kHexachordNotes; ++r) {
-    if (r > 0) out += ",";
-    out += numbers(array.lines[r], kHexachordNotes);
+    if (r > 0) out += ',';
+    numbers(out, array.lines[r], kHexachordNotes);
   }
-  return out + "]";
+  out += "]}";
 }
 
 }  // namespace
@@ -80,61 +97,81 @@ std::string analysis_json(const int* serie) {
   if (!is_tone_row(serie)) return "";
   RowAnalysis a;
   analyse_row(serie, &a);
-
-  std::string out = "{\"intervals\":" + numbers(a.intervals, kNotas - 1);
-  out += ",\"allInterval\":" + std::string(boolean(a.all_interval));
   const Segmentation& trichords = a.segmentations[0];
   const Segmentation& tetrachords = a.segmentations[1];
   const Segmentation& hexachords = a.segmentations[2];
-  out += ",\"hexachords\":" + classes(hexachords);
-  out += ",\"segments\":{\"trichords\":" + classes(trichords) +
-         ",\"tetrachords\":" + classes(tetrachords) + "}";
-  out += ",\"invariance\":{\"trichords\":" + invariance(trichords) +
-         ",\"tetrachords\":" + invariance(tetrachords) +
-         ",\"hexachords\":" + invariance(hexachords) + "}";
-  out += ",\"combinatorial\":{";
-  const char* const forms[] = {"P", "I", "R", "RI"};
+
+  std::string out;
+  out.reserve(4096);
+  out += "{\"intervals\":";
+  numbers(out, a.intervals, kNotas - 1);
+  out += ",\"allInterval\":";
+  boolean(out, a.all_interval);
+  out += ",\"hexachords\":";
+  classes(out, hexachords);
+  out += ",\"segments\":{\"trichords\":";
+  classes(out, trichords);
+  out += ",\"tetrachords\":";
+  classes(out, tetrachords);
+  out += "},\"invariance\":{\"trichords\":";
+  invariance(out, trichords);
+  out += ",\"tetrachords\":";
+  invariance(out, tetrachords);
+  out += ",\"hexachords\":";
+  invariance(out, hexachords);
+  out += "},\"combinatorial\":{";
   for (int kind = 0; kind < 4; ++kind) {
     int levels[kNotas];
     int count = 0;
     for (int n = 0; n < kNotas; ++n) {
       if (a.combinatorial[kind][n]) levels[count++] = n;
     }
-    if (kind > 0) out += ",";
-    out += "\"" + std::string(forms[kind]) + "\":" + numbers(levels, count);
+    out += kind > 0 ? ",\"" : "\"";
+    out += kForms[kind];
+    out += "\":";
+    numbers(out, levels, count);
   }
-  out += "},\"allCombinatorial\":" + std::string(boolean(a.all_combinatorial));
-  out += ",\"semiCombinatorial\":" + std::string(boolean(a.semi_combinatorial));
-  out += ",\"symmetries\":" + operations(a.symmetries, a.symmetry_count);
-  out += ",\"forms\":" + std::to_string(a.forms);
+  out += "},\"allCombinatorial\":";
+  boolean(out, a.all_combinatorial);
+  out += ",\"semiCombinatorial\":";
+  boolean(out, a.semi_combinatorial);
+  out += ",\"symmetries\":";
+  operations(out, a.symmetries, a.symmetry_count);
+  out += ",\"forms\":";
+  number(out, a.forms);
   out += ",\"derivation\":[";
   bool first = true;
   for (const Derivation& d : a.derivations) {
     if (!d.derived) continue;
-    if (!first) out += ",";
+    out += first ? "{\"size\":" : ",{\"size\":";
     first = false;
-    out += "{\"size\":" + std::to_string(d.size) +
-           ",\"segments\":" + operations(d.segments, kNotas / d.size) + "}";
+    number(out, d.size);
+    out += ",\"segments\":";
+    operations(out, d.segments, kNotas / d.size);
+    out += '}';
   }
   out += "],\"rotations\":[";
   for (int i = 0; i < kRotationalArrays; ++i) {
-    const RotationalArray& array = a.rotations[i];
-    if (i > 0) out += ",";
-    out += "{\"form\":\"" + std::string(forms[array.form.kind]) + "\"," +
-           operation(array.form) +
-           ",\"hexachord\":" + std::to_string(array.hexachord + 1) +
-           ",\"lines\":" + lines(array) + "}";
+    if (i > 0) out += ',';
+    rotation(out, a.rotations[i]);
   }
   out += "],\"works\":[";
   for (int i = 0; i < a.work_count; ++i) {
     const CataloguedRow& work = kCatalogue[a.works[i].work];
-    if (i > 0) out += ",";
-    out += "{\"composer\":" + quoted(work.composer) +
-           ",\"opus\":" + quoted(work.opus) + ",\"work\":" + quoted(work.work) +
-           ",\"row\":" + numbers(work.row, kNotas) + "," +
-           operation(a.works[i].operation) + "}";
+    out += i > 0 ? ",{\"composer\":" : "{\"composer\":";
+    quoted(out, work.composer);
+    out += ",\"opus\":";
+    quoted(out, work.opus);
+    out += ",\"work\":";
+    quoted(out, work.work);
+    out += ",\"row\":";
+    numbers(out, work.row, kNotas);
+    out += ',';
+    operation(out, a.works[i].operation);
+    out += '}';
   }
-  return out + "]}";
+  out += "]}";
+  return out;
 }
 
 const char* dodeca_analyse(const int* serie) {
