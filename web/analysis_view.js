@@ -66,6 +66,13 @@ export function createAnalysisView(container, { onShow }) {
       `Notas 7 a 12: ${second.forte}, forma prima (${second.primeForm.join(' ')}).`,
       'El nombre es el del catálogo de Forte; la forma prima, la ordenación más compacta del conjunto, desde 0.');
 
+    const classes = (list) => list.map((c) => `${c.forte} (${c.primeForm.join(' ')})`).join(', ');
+    entry('Segmentos',
+      `Tricordios (notas 1 a 3, 4 a 6, 7 a 9 y 10 a 12): ${classes(a.segments.trichords)}.`,
+      `Tetracordios (notas 1 a 4, 5 a 8 y 9 a 12): ${classes(a.segments.tetrachords)}.`,
+      'Un segmento discreto es un grupo de notas seguidas que no comparte ninguna con los demás: ' +
+        'la serie se corta en cuatro tricordios, en tres tetracordios o en dos hexacordos.');
+
     const levels = [];
     for (const [op, kind] of Object.entries(formOf)) {
       for (const n of a.combinatorial[kind]) levels.push(name({ op, n }));
@@ -79,6 +86,21 @@ export function createAnalysisView(container, { onShow }) {
         : a.semiCombinatorial ? 'Es semicombinatoria: además de con su retrógrado, se combina con formas de otro tipo.'
           : 'Solo se combina con su propio retrógrado, como toda serie: no es combinatoria.');
     if (a.allCombinatorial || a.semiCombinatorial) special = true;
+
+    const segmentKinds = [['trichords', 3, 'Tricordio'], ['tetrachords', 4, 'Tetracordio'], ['hexachords', 6, 'Hexacordo']];
+    const kept = [];
+    for (const [key, size, noun] of segmentKinds) {
+      a.invariance[key].forEach((operations, i) => {
+        const line = sentence(`${noun} ${i + 1} (notas ${i * size + 1} a ${(i + 1) * size}): `);
+        // A row its own form by another operation names that form twice.
+        const labels = [...new Set(operations.map((operation) => name(operation)))];
+        if (labels.length === 0) line.append('ninguna forma.');
+        labels.forEach((label, k) => line.append(k === 0 ? '' : ', ', showing(label, [label]), k === labels.length - 1 ? '.' : ''));
+        kept.push(line);
+      });
+    }
+    entry('Invariancia', ...kept,
+      'Cada forma señalada tiene, en el mismo lugar, las mismas notas que ese segmento de la serie, en cualquier orden.');
 
     if (a.symmetries.length > 0) {
       const same = sentence('La serie es igual a su ');

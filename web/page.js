@@ -2,7 +2,7 @@
 // has ended, or at once with "Empezar de nuevo"; notes typed also from a
 // piano keyboard on the page or a MIDI keyboard; the matrix it prints shown
 // again below, labelled, named, heard, exported and a form of it on a staff,
-// with the core's analysis of the row; a row typed for the person from the
+// with the core's analysis of the row and its rotational arrays; a row typed for the person from the
 // page's address, as an example or at random.
 import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
@@ -13,6 +13,7 @@ import { createKeyboard } from './keyboard.js';
 import { createMatrixTable } from './matrix_table.js';
 import { listenToMidi, midiOffered } from './midi.js';
 import { createPlayer } from './player.js';
+import { createRotationsView } from './rotations_view.js';
 import { withFlats } from './spelling.js';
 import { createStaff } from './staff.js';
 
@@ -154,6 +155,11 @@ const analysisView = createAnalysisView($('propiedades'), {
   },
 });
 const staff = createStaff($('partitura'));
+const rotations = createRotationsView($('matrices-rotacion'), {
+  status: $('rotacion-sonando'),
+  onLine: (pitches, events) => player.play(pitches, perMinute(), events),
+  onChord: (pitches, events) => player.chord(pitches, 1.5, events),
+});
 let printed = null;
 let analysis = null;
 let view = null;
@@ -179,6 +185,7 @@ function showMatrix(matrix) {
   $('matriz').hidden = false;
   $('pentagrama').hidden = false;
   $('analisis').hidden = false;
+  $('rotaciones').hidden = false;
   $('exportado').textContent = '';
 }
 
@@ -186,6 +193,7 @@ function render() {
   view = viewMatrix(printed, numbering(), notation.value);
   table.show(view);
   showOnStaff(onStaff);
+  rotations.show(analysis, view);
 }
 
 // The matrix's label of the form whose pitches are `row`.

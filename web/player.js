@@ -1,6 +1,7 @@
 // A form heard: its twelve notes one after the other, each a short tone
 // synthesised with Web Audio, pitch class p as MIDI note 60 + p (the octave
-// from middle C). One form at a time: a new one stops the one playing.
+// from middle C), or together as a chord. One at a time: a new one stops the
+// one playing.
 
 export function createPlayer() {
   let context = null;
@@ -31,7 +32,7 @@ export function createPlayer() {
 
   // One tone of pitch class `p` at `at` (the context's time), `length`
   // seconds long.
-  function tone(p, at, length) {
+  function tone(p, at, length, loudness = 0.3) {
     const oscillator = context.createOscillator();
     oscillator.type = 'triangle';
     oscillator.frequency.value = 440 * 2 ** ((60 + p - 69) / 12);
@@ -39,7 +40,7 @@ export function createPlayer() {
     // other forms stay apart and nothing clicks.
     const envelope = context.createGain();
     envelope.gain.setValueAtTime(0.0001, at);
-    envelope.gain.exponentialRampToValueAtTime(0.3, at + 0.015);
+    envelope.gain.exponentialRampToValueAtTime(loudness, at + 0.015);
     envelope.gain.exponentialRampToValueAtTime(0.0001, at + length * 0.95);
     oscillator.connect(envelope).connect(context.destination);
     oscillator.start(at);
@@ -68,10 +69,24 @@ export function createPlayer() {
     };
   }
 
+  // Plays `pitches` together, a chord of `seconds`, in place of any form
+  // playing, each note softer so that the chord is no louder than a note;
+  // `onEnd()` once it has ended or been stopped.
+  function chord(pitches, seconds, { onEnd }) {
+    stop();
+    const at = audio().currentTime + 0.05;
+    voices = pitches.map((p) => tone(p, at, seconds, 0.3 / Math.sqrt(pitches.length)));
+    ending = onEnd;
+    voices[0].onended = () => {
+      voices = [];
+      stop();
+    };
+  }
+
   // Sounds pitch class `p` once, a key played, beside any form playing.
   function note(p) {
     tone(p, audio().currentTime + 0.01, 0.5);
   }
 
-  return { play, stop, note };
+  return { play, chord, stop, note };
 }
