@@ -92,8 +92,7 @@ export function createAnalysisView(container, { onShow }) {
     for (const [key, size, noun] of segmentKinds) {
       a.invariance[key].forEach((operations, i) => {
         const line = sentence(`${noun} ${i + 1} (notas ${i * size + 1} a ${(i + 1) * size}): `);
-        // A row its own form by another operation names that form twice.
-        const labels = [...new Set(operations.map((operation) => name(operation)))];
+        const labels = operations.map((operation) => name(operation));
         if (labels.length === 0) line.append('ninguna forma.');
         labels.forEach((label, k) => line.append(k === 0 ? '' : ', ', showing(label, [label]), k === labels.length - 1 ? '.' : ''));
         kept.push(line);

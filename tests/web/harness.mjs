@@ -150,6 +150,21 @@ export function formsOf(row, numbering) {
   return forms;
 }
 
+// The eight rotational arrays of `row` (0 = Do) by their definition, in the
+// order P, I, R, RI, two hexachords each: I is the inversion that begins on
+// the row's first note, R and RI read P and I backwards. Line r of a
+// hexachord has its first r notes moved to its end, and is transposed to
+// begin on the hexachord's own first note.
+export function rotationalArrays(row) {
+  const inversion = row.map((p) => mod(2 * row[0] - p));
+  const forms = [row, inversion, [...row].reverse(), [...inversion].reverse()];
+  return forms.flatMap((form) => [form.slice(0, 6), form.slice(6)]).map((hexachord) =>
+    [0, 1, 2, 3, 4, 5].map((r) => {
+      const turned = [...hexachord.slice(r), ...hexachord.slice(0, r)];
+      return turned.map((p) => mod(p - turned[0] + hexachord[0]));
+    }));
+}
+
 // Types `row` into the page and waits for the labelled matrix.
 export async function enterRow(page, row) {
   await page.keyboard.type(row.join(' '));

@@ -1,7 +1,7 @@
 // The labelled matrix below the console, in Chromium: its labels on the four
 // sides and its numbers checked against the forms of the row worked out here
 // from their definitions, its notations, the highlight, a form heard, the
-// printed page, the link that types a row, random rows, axe-core and a
+// printed pages, the link that types a row, random rows, axe-core and a
 // phone's width.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -13,7 +13,8 @@ import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  chromiumServing, endLine, enterRow, formsOf, mod, native, open, prompt, singleFile, transcript, waitForEnding,
+  chromiumServing, endLine, enterRow, formsOf, mod, native, open, prompt, rotationalArrays, singleFile, transcript,
+  waitForEnding,
 } from './harness.mjs';
 
 const example = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
@@ -186,7 +187,7 @@ describe('the labelled matrix', () => {
   });
 
   for (const format of ['A4', 'Letter']) {
-    test(`printed on one ${format} page: the labelled matrix, its row and numbering, and the staff`, async () => {
+    test(`printed on ${format}: the labelled matrix, its row and numbering, and the staff on one page; then each rotational array whole on a page`, async () => {
       const page = await open(chromium.browser, chromium.url);
       await enterRow(page, example);
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-print-'));
@@ -195,8 +196,9 @@ describe('the labelled matrix', () => {
         await page.pdf({ path: pdf, format });
         const info = spawnSync('pdfinfo', [pdf], { encoding: 'utf8' });
         assert.equal(info.status, 0, info.stderr);
-        assert.match(info.stdout, /^Pages:\s+1$/m);
-        const text = spawnSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).stdout;
+        const pages = Number(/^Pages:\s+(\d+)$/m.exec(info.stdout)[1]);
+        const pageText = (n) => spawnSync('pdftotext', ['-layout', '-f', n, '-l', n, pdf, '-'], { encoding: 'utf8' }).stdout;
+        const text = pageText(1);
         assert.doesNotMatch(text, /Entre la serie/, 'no console');
         assert.match(text.replace(/\s+/g, ' '), /Serie 4 3 7 8 0 11 2 1 5 6 9 10\. Numeración: 0 = primera nota/);
         const forms = formsOf(example, 'primera');
@@ -209,6 +211,25 @@ describe('the labelled matrix', () => {
         assert.deepEqual(header, forms.P0.map((n) => `I${n}`));
         assert.deepEqual(footer, forms.P0.map((n) => `RI${n}`));
         assert.match(text, /La forma en el pentagrama\s+P0: la serie tal como se escribió\./, 'the staff, after the matrix');
+        assert.doesNotMatch(text, /Rotación/, 'the arrays on pages of their own');
+
+        // Each array's caption, verticals and six lines on one page (two
+        // arrays may share its lines of text, side by side).
+        const later = [...Array(pages - 1).keys()].map((k) => pageText(k + 2));
+        const captions = ['P0', 'I0', 'R0', 'RI0'].flatMap((label) =>
+          [`${label}, primer hexacordo`, `${label}, segundo hexacordo`]);
+        rotationalArrays(example).forEach((array, i) => {
+          // Not I0's within RI0's.
+          const caption = new RegExp(`(^|\\s)${captions[i]}`);
+          const on = later.filter((page) => caption.test(page));
+          assert.equal(on.length, 1, `${captions[i]} printed once`);
+          const rest = on[0].slice(on[0].search(caption));
+          assert.match(rest, /Verticales\s+1\s+2\s+3\s+4\s+5\s+6\s/);
+          array.forEach((line, r) => {
+            const cells = line.map((p) => mod(p - example[0])).join('\\s+');
+            assert.match(rest, new RegExp(`Rotación ${r}\\s+${cells}(\\s|$)`), `${captions[i]}, line ${r}`);
+          });
+        });
       } finally {
         fs.rmSync(dir, { recursive: true, force: true });
       }
