@@ -50,7 +50,7 @@ describe('the analysis of the row', () => {
       assert.deepEqual([...buttons].sort(), expected.sort(), numbering);
       assert.match(text, /totalmente combinatoria/);
 
-      const button = page.locator('#propiedades button', { hasText: new RegExp(`^${buttons[1]}$`) });
+      const button = page.locator('#propiedades dt:has-text("Combinatoriedad") + dd button', { hasText: new RegExp(`^${buttons[1]}$`) });
       await button.click();
       assert.equal(await button.getAttribute('aria-pressed'), 'true');
       assert.equal(await named(page), 12, `the cells of ${buttons[1]}`);
@@ -77,7 +77,7 @@ describe('the analysis of the row', () => {
       assert.equal(buttons.length, 1);
       const notes = formsOf(typed, numbering)[buttons[0]].map((x) => mod(x + (numbering === 'do' ? 0 : typed[0])));
       assert.deepEqual(notes, violinConcerto, `${buttons[0]} is the work's row`);
-      await page.locator('#propiedades button', { hasText: buttons[0] }).click();
+      await page.locator('#propiedades li button', { hasText: buttons[0] }).click();
       const lit = await page.locator('#tabla tbody td.named').evaluateAll((cells) => cells.map((c) => c.dataset.pc));
       assert.deepEqual(lit.map(Number).sort((a, b) => a - b), [...Array(12).keys()]);
     }
