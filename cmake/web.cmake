@@ -10,8 +10,12 @@
 
 find_program(NODE_EXECUTABLE node REQUIRED)
 
-# Size matters more than speed on a page: the program is a dialogue.
+# Size matters more than speed on a page: the program is a dialogue. Rows of
+# a kind are counted by searches of up to 160,000 steps, which speed pays
+# for.
 target_compile_options(dodeca_lib PRIVATE -Oz)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/row_properties.cc
+  PROPERTIES COMPILE_OPTIONS -O2)
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 set(web_link_options
@@ -38,15 +42,17 @@ set(web_link_options
   -sENVIRONMENT=web,node
   # The three standard streams are all the program uses.
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_exit,_dodeca_analyse
+  -sEXPORTED_FUNCTIONS=_main,_exit,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${web_dir}/library_streams.js
   --post-js=${web_dir}/post.js
 )
 set(web_link_depends ${web_dir}/library_streams.js ${web_dir}/post.js)
 
-# The analysis of a row, for the page and for node: analyse(row) (post.js).
-target_sources(dodeca_lib PRIVATE ${web_dir}/analysis_json.cc)
+# The analysis of a row, and rows of a kind, for the page and for node:
+# analyse(row), countRows(property) and nthRow(property, i) (post.js).
+target_sources(dodeca_lib PRIVATE ${web_dir}/analysis_json.cc
+  ${web_dir}/row_kinds.cc)
 target_include_directories(dodeca_lib PRIVATE ${web_dir})
 
 target_link_options(dodeca PRIVATE ${web_link_options})

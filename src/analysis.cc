@@ -9,24 +9,6 @@ constexpr int kAllNotes = (1 << kNotas) - 1;
 // The row's 48 forms, in operation_at's order.
 using Forms = int[kOperations][kNotas];
 
-void find_combinatoriality(const Forms& forms, RowAnalysis* analysis) {
-  const int second = kAllNotes & ~pitch_class_set(forms[0], kHexachordNotes);
-  for (int index = 0; index < kOperations; ++index) {
-    const Operation operation = operation_at(index);
-    analysis->combinatorial[operation.kind][operation.n] =
-        pitch_class_set(forms[index], kHexachordNotes) == second;
-  }
-  bool holds[4] = {};
-  for (int kind = 0; kind < 4; ++kind) {
-    for (int n = 0; n < kNotas; ++n)
-      holds[kind] |= analysis->combinatorial[kind][n];
-  }
-  const int kinds =
-      (holds[kT] ? 1 : 0) + (holds[kTI] ? 1 : 0) + (holds[kRTI] ? 1 : 0);
-  analysis->all_combinatorial = kinds == 3;
-  analysis->semi_combinatorial = kinds == 1 || kinds == 2;
-}
-
 void find_segments(const Forms& forms, int size, Segmentation* segmentation) {
   segmentation->size = size;
   for (int segment = 0; segment < kNotas / size; ++segment) {
@@ -86,6 +68,36 @@ void find_rotations(const int* serie, const Forms& forms,
 
 }  // namespace
 
+void hexachordal_combinatoriality(int first, bool combinatorial[4][kNotas]) {
+  // The form's first six notes: Tn or TnI of the row's first six for P and
+  // I, and of its last six for R and RI; combinatorial when they are the
+  // row's last six.
+  const int second = kAllNotes & ~first;
+  // TnI is T0I, then Tn.
+  const int first_inverted = inverted_set(first, 0);
+  const int second_inverted = inverted_set(second, 0);
+  for (int n = 0; n < kNotas; ++n) {
+    combinatorial[kT][n] = transposed_set(first, n) == second;
+    combinatorial[kTI][n] = transposed_set(first_inverted, n) == second;
+    combinatorial[kRT][n] = transposed_set(second, n) == second;
+    combinatorial[kRTI][n] = transposed_set(second_inverted, n) == second;
+  }
+}
+
+bool combinatorial_with(const bool combinatorial[4][kNotas],
+                        OperationKind kind) {
+  for (int n = 0; n < kNotas; ++n) {
+    if (combinatorial[kind][n]) return true;
+  }
+  return false;
+}
+
+bool all_combinatorial(const bool combinatorial[4][kNotas]) {
+  return combinatorial_with(combinatorial, kT) &&
+         combinatorial_with(combinatorial, kTI) &&
+         combinatorial_with(combinatorial, kRTI);
+}
+
 bool is_tone_row(const int* notes) {
   int seen = 0;
   for (int j = 0; j < kNotas; ++j) {
@@ -112,7 +124,13 @@ void analyse_row(const int* serie, RowAnalysis* analysis) {
   for (int s = 0; s < 3; ++s) {
     find_segments(forms, sizes[s], &analysis->segmentations[s]);
   }
-  find_combinatoriality(forms, analysis);
+  hexachordal_combinatoriality(pitch_class_set(serie, kHexachordNotes),
+                               analysis->combinatorial);
+  const int kinds = (combinatorial_with(analysis->combinatorial, kT) ? 1 : 0) +
+                    (combinatorial_with(analysis->combinatorial, kTI) ? 1 : 0) +
+                    (combinatorial_with(analysis->combinatorial, kRTI) ? 1 : 0);
+  analysis->all_combinatorial = all_combinatorial(analysis->combinatorial);
+  analysis->semi_combinatorial = kinds == 1 || kinds == 2;
 
   analysis->symmetry_count = 0;
   for (int index = 1; index < kOperations; ++index) {

@@ -82,6 +82,17 @@ struct RowAnalysis {
   WorkMatch works[kMaxWorkMatches];
 };
 
+/// For a row whose first six notes are the set `first` (as pitch_class_set
+/// gives it): combinatorial[kind][n] as in RowAnalysis, which depends on
+/// that set alone.
+void hexachordal_combinatoriality(int first, bool combinatorial[4][kNotas]);
+
+/// Of such a table: whether some level of `kind` holds; whether P, I and RI
+/// each do.
+bool combinatorial_with(const bool combinatorial[4][kNotas],
+                        OperationKind kind);
+bool all_combinatorial(const bool combinatorial[4][kNotas]);
+
 /// Whether `notes` holds each pitch class 0 to 11 once.
 bool is_tone_row(const int* notes);
 

@@ -79,20 +79,27 @@ const SetClass* set_classes(int length, int* count) {
   }
 }
 
-int set_class(const int* notes, int length) {
-  // Some Tn or TnI takes the notes to the prime form of their class, and to
-  // no other: a retrograde changes no set. Tn turns the set's bits n places,
-  // and TnI does so to the set's mirror image about 0.
-  const int set = pitch_class_set(notes, length);
+int transposed_set(int set, int n) {
+  const int turns = mod12(n);
+  return ((set << turns) | (set >> (kNotas - turns))) & ((1 << kNotas) - 1);
+}
+
+int inverted_set(int set, int n) {
   int mirror = 0;
   for (int p = 0; p < kNotas; ++p) {
     if ((set & (1 << p)) != 0) mirror |= 1 << mod12(-p);
   }
-  constexpr int kAll = (1 << kNotas) - 1;
+  return transposed_set(mirror, n);
+}
+
+int set_class(const int* notes, int length) {
+  // Some Tn or TnI takes the notes to the prime form of their class, and to
+  // no other: a retrograde changes no set.
+  const int set = pitch_class_set(notes, length);
   int images[2 * kNotas];
   for (int n = 0; n < kNotas; ++n) {
-    images[n] = ((set << n) | (set >> (kNotas - n))) & kAll;
-    images[kNotas + n] = ((mirror << n) | (mirror >> (kNotas - n))) & kAll;
+    images[n] = transposed_set(set, n);
+    images[kNotas + n] = inverted_set(set, n);
   }
   int count = 0;
   const SetClass* classes = set_classes(length, &count);

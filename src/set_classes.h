@@ -25,6 +25,10 @@ extern const SetClass kHexachords[kHexachordClasses];
 /// The `length` pitch classes of `notes` as a set: bit p set for each p.
 int pitch_class_set(const int* notes, int length);
 
+/// A set moved by Tn (each p to p + n) and by TnI (each p to n - p).
+int transposed_set(int set, int n);
+int inverted_set(int set, int n);
+
 /// The classes of `length` notes (3, 4 or 6), and how many there are in
 /// `count`; null for any other length.
 const SetClass* set_classes(int length, int* count);

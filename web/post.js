@@ -33,3 +33,42 @@ Module['analyse'] = function (row) {
     stackRestore(stack);
   }
 };
+
+// Rows of a kind that begin on Do (0), in lexicographic order: how many there
+// are, countRows(property), and the i-th of them, nthRow(property, i), an
+// array of twelve pitch classes. The properties are named as the page names
+// them; anything else is a TypeError, and an i that is not an integer from 0
+// to the count minus one a RangeError.
+var rowProperties = ['todos-los-intervalos', 'totalmente-combinatoria', 'combinatoria-por-inversion',
+  'derivada-de-un-tricordio', 'simetrica'];
+// The counts never change: each is worked out once.
+var rowCounts = [];
+
+function rowProperty(property) {
+  var index = rowProperties.indexOf(property);
+  if (typeof property !== 'string' || index < 0) {
+    throw new TypeError('the property must be one of ' + rowProperties.join(', ') + ', got ' + String(property));
+  }
+  return index;
+}
+
+Module['countRows'] = function (property) {
+  var index = rowProperty(property);
+  if (rowCounts[index] === undefined) rowCounts[index] = Module['_dodeca_count_rows'](index);
+  return rowCounts[index];
+};
+
+Module['nthRow'] = function (property, i) {
+  var count = Module['countRows'](property);
+  if (!Number.isInteger(i) || i < 0 || i >= count) {
+    throw new RangeError('nthRow: i must be an integer from 0 to ' + (count - 1) + ', got ' + String(i));
+  }
+  var stack = stackSave();
+  try {
+    var address = stackAlloc(4 * 12);
+    Module['_dodeca_nth_row'](rowProperty(property), i, address);
+    return Array.from(HEAP32.subarray(address >> 2, (address >> 2) + 12));
+  } finally {
+    stackRestore(stack);
+  }
+};
