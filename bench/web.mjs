@@ -18,7 +18,10 @@
 //      closing prompt on screen within 200 ms; after a restart, the page's
 //      JavaScript heap within 2 MB of a fresh page's;
 //   5. the analysis of a row, analyse(row) under node: at most 1 ms each, on
-//      average over many rows.
+//      average over many rows;
+//   6. rows of a kind under node: countRows(property) and nthRow(property, i)
+//      at most 5 ms each, for each property and its slowest i (the slowest
+//      of the first, the last and some between, each the median of five).
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -350,4 +353,33 @@ for (const row of rows) dodeca.analyse(row);
 const each = (performance.now() - start) / rows.length;
 console.log('The analysis of a row, under node:');
 check(each <= 1, `analyse(row): ${(each * 1000).toFixed(0)} µs each over ${rows.length} rows, at most 1 ms`);
+
+// countRows keeps each count once worked out: the count itself is timed
+// through the function it calls.
+console.log('Rows of a kind, under node:');
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const properties = ['todos-los-intervalos', 'totalmente-combinatoria', 'combinatoria-por-inversion',
+  'derivada-de-un-tricordio', 'simetrica'];
+for (const [index, property] of properties.entries()) {
+  const counting = [];
+  for (let k = 0; k < 5; k++) {
+    const start = performance.now();
+    dodeca._dodeca_count_rows(index);
+    counting.push(performance.now() - start);
+  }
+  const count = dodeca.countRows(property);
+  let slowest = { ms: 0, i: 0 };
+  for (const i of [0, Math.floor(count / 4), Math.floor(count / 2), Math.floor((3 * count) / 4), count - 1]) {
+    const times = [];
+    for (let k = 0; k < 5; k++) {
+      const start = performance.now();
+      dodeca.nthRow(property, i);
+      times.push(performance.now() - start);
+    }
+    if (median(times) > slowest.ms) slowest = { ms: median(times), i };
+  }
+  const worst = Math.max(median(counting), slowest.ms);
+  check(worst <= 5, `${property}: ${count} rows; countRows ${median(counting).toFixed(2)} ms, ` +
+    `nthRow ${slowest.ms.toFixed(2)} ms at i = ${slowest.i}, at most 5 ms`);
+}
 process.exitCode = failed ? 1 : 0;
