@@ -2,8 +2,9 @@
 // has ended, or at once with "Empezar de nuevo"; notes typed also from a
 // piano keyboard on the page or a MIDI keyboard; the matrix it prints shown
 // again below, labelled, named, heard, exported and a form of it on a staff,
-// with the core's analysis of the row and its rotational arrays; a row typed for the person from the
-// page's address, as an example or at random.
+// with the core's analysis of the row and its rotational arrays; a row typed
+// for the person from the page's address, as an example, or at random: of
+// any kind, or of a kind the core counts and draws.
 import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
@@ -311,20 +312,57 @@ $('midi').addEventListener('click', () => download(matrixMidi(view, perMinute())
 $('musicxml').addEventListener('click', () =>
   download(matrixMusicXml(view), 'application/vnd.recordare.musicxml+xml', 'musicxml'));
 
-// A row drawn uniformly from all 12! orders: a Fisher-Yates shuffle, each
-// draw uniform by rejecting the values that would favour the smaller ones.
+// A number drawn uniformly from 0 to n - 1 (n at most 2^32): the draws that
+// would favour the smaller numbers are rejected, not folded in.
+function uniformBelow(n) {
+  const draw = new Uint32Array(1);
+  const limit = 2 ** 32 - (2 ** 32 % n);
+  do crypto.getRandomValues(draw);
+  while (draw[0] >= limit);
+  return draw[0] % n;
+}
+
+// A row drawn uniformly from all 12! orders: a Fisher-Yates shuffle.
 function randomRow() {
   const notes = [...Array(12).keys()];
-  const draw = new Uint32Array(1);
   for (let i = notes.length - 1; i > 0; i--) {
-    const limit = 2 ** 32 - (2 ** 32 % (i + 1));
-    do crypto.getRandomValues(draw);
-    while (draw[0] >= limit);
-    const j = draw[0] % (i + 1);
+    const j = uniformBelow(i + 1);
     [notes[i], notes[j]] = [notes[j], notes[i]];
   }
-  return notes.join(' ');
+  return notes;
 }
+
+// The kinds of row the core counts and draws, as the page names many of
+// them.
+const kinds = {
+  'todos-los-intervalos': 'de todos los intervalos',
+  'totalmente-combinatoria': 'totalmente combinatorias',
+  'combinatoria-por-inversion': 'combinatorias con su inversión',
+  'derivada-de-un-tricordio': 'derivadas de un tricordio',
+  simetrica: 'simétricas',
+};
+const kind = $('tipo-de-serie');
+
+// A number as Spanish writes it: in groups of three, from 10 000 on.
+const written = (n) => (n < 10000 ? String(n) : String(n).replace(/\B(?=(\d{3})+$)/g, '\u00a0'));
+
+// How many rows of the kind chosen begin on Do.
+function howMany(core) {
+  return `Hay ${written(core.countRows(kind.value))} series ${kinds[kind.value]} que empiezan en Do`;
+}
+
+// A row of the kind chosen, uniformly among all those of the kind on every
+// note: one of those that begin on Do, and a transposition of it.
+function rowOfKind(core) {
+  const i = uniformBelow(core.countRows(kind.value));
+  const t = uniformBelow(12);
+  $('aviso').textContent = `${howMany(core)}; esta es una de ellas${t === 0 ? '' : ', transportada'}.`;
+  return core.nthRow(kind.value, i).map((p) => (p + t) % 12);
+}
+
+kind.addEventListener('change', () => {
+  $('aviso').textContent = kind.value in kinds && program ? `${howMany(program)}.` : '';
+});
 
 // Types `text` into the program as one line, as the person would: into the
 // run going on if nothing has been typed into it yet, or else a fresh one.
@@ -335,7 +373,14 @@ function typeRow(text) {
 }
 $('azar').addEventListener('click', () => {
   $('aviso').textContent = '';
-  typeRow(randomRow());
+  if (!(kind.value in kinds)) {
+    typeRow(randomRow().join(' '));
+  } else if (program) {
+    // The core of the run going on, before typing may start another.
+    typeRow(rowOfKind(program).join(' '));
+  } else {
+    $('aviso').textContent = 'El programa aún se está cargando: pruebe de nuevo en un momento.';
+  }
 });
 $('ejemplo').addEventListener('click', () => {
   $('aviso').textContent = '';
