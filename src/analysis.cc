@@ -12,13 +12,14 @@ using Forms = int[kOperations][kNotas];
 void find_segments(const Forms& forms, int size, Segmentation* segmentation) {
   segmentation->size = size;
   for (int segment = 0; segment < kNotas / size; ++segment) {
-    const int* notes = forms[0] + segment * size;
+    const int start = segment * size;
+    const int* notes = forms[0] + start;
     segmentation->classes[segment] = set_class(notes, size);
     const int set = pitch_class_set(notes, size);
     int& count = segmentation->invariant_count[segment];
     count = 0;
     for (int index = 1; index < kOperations; ++index) {
-      if (pitch_class_set(forms[index] + segment * size, size) == set) {
+      if (pitch_class_set(forms[index] + start, size) == set) {
         segmentation->invariant[segment][count++] = operation_at(index);
       }
     }
@@ -41,7 +42,8 @@ void find_derivation(const int* serie, int size, Derivation* derivation) {
 }
 
 void build_array(const int* form, RotationalArray* array) {
-  const int* hexachord = form + array->hexachord * kHexachordNotes;
+  const int start = array->hexachord * kHexachordNotes;
+  const int* hexachord = form + start;
   for (int r = 0; r < kHexachordNotes; ++r) {
     for (int j = 0; j < kHexachordNotes; ++j) {
       array->lines[r][j] = mod12(hexachord[(j + r) % kHexachordNotes] -

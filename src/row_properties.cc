@@ -26,10 +26,6 @@ bool has(int set, int p) { return (set & (1 << p)) != 0; }
 // those whose second note is 0 - a: half of the first step is worked out.
 class AllIntervalRows {
  public:
-  AllIntervalRows() {
-    for (int& count : second_) count = -1;
-  }
-
   // The rows that begin with the prefix, which begins on 0.
   int after(const int* prefix, int length) {
     if (length == 1) {
@@ -73,7 +69,7 @@ class AllIntervalRows {
     // still unused: the free notes turned to count from `last`. The end
     // comes last.
     int next = ((free | (free << kNotas)) >> last) & kAll & ~intervals & ~1;
-    if (free == 1 << kEnd) return next & to_end ? 1 : 0;
+    if (free == 1 << kEnd) return (next & to_end) != 0 ? 1 : 0;
     next &= ~to_end;
     int count = 0;
     for (; next != 0; next &= next - 1) {
@@ -84,7 +80,8 @@ class AllIntervalRows {
     return count;
   }
 
-  int second_[kHalf + 1];
+  // The counts by second note, 1 to 6; -1 until worked out.
+  int second_[kHalf + 1] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 // The combinatorial properties depend on the set of the first six notes
@@ -98,11 +95,12 @@ Hexachords combinatorial_hexachords(RowProperty property) {
   Hexachords found{};
   for (int set = 1; set <= kAll; set += 2) {  // those with 0
     if (__builtin_popcount(static_cast<unsigned>(set)) != kHalf) continue;
-    bool combinatorial[4][kNotas];
-    hexachordal_combinatoriality(set, combinatorial);
-    if (property == kAllCombinatorial ? all_combinatorial(combinatorial)
-                                      : combinatorial_with(combinatorial, kTI))
+    bool levels[4][kNotas];
+    hexachordal_combinatoriality(set, levels);
+    if (property == kAllCombinatorial ? all_combinatorial(levels)
+                                      : combinatorial_with(levels, kTI)) {
       found.sets[found.count++] = set;
+    }
   }
   return found;
 }
@@ -136,7 +134,7 @@ struct Images {
 
 Images images_of(const int* trichord) {
   Images images{};
-  int keys[kOperations];
+  int keys[kOperations] = {};
   for (int index = 0; index < kOperations; ++index) {
     int* image = images.notes[images.count];
     apply_operation(operation_at(index), trichord, kTrichord, image);
@@ -193,10 +191,6 @@ int derived_rows(const Images& images, int segment, int used, const int* prefix,
 // that begin 0, -a: half of the first step is worked out.
 class DerivedRows {
  public:
-  DerivedRows() {
-    for (int& count : second_) count = -1;
-  }
-
   int after(const int* prefix, int length) {
     if (length == 1) {
       int count = 0;
@@ -231,7 +225,8 @@ class DerivedRows {
     return count;
   }
 
-  int second_[kHalf + 1];
+  // The counts by second note, 1 to 6; -1 until worked out.
+  int second_[kHalf + 1] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 // Symmetric rows. A retrograde operation whose note map g is an involution

@@ -79,11 +79,14 @@ const SetClass* set_classes(int length, int* count) {
   }
 }
 
+// A set and a level, as in the declaration.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int transposed_set(int set, int n) {
   const int turns = mod12(n);
   return ((set << turns) | (set >> (kNotas - turns))) & ((1 << kNotas) - 1);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int inverted_set(int set, int n) {
   int mirror = 0;
   for (int p = 0; p < kNotas; ++p) {

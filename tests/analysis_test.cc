@@ -32,6 +32,7 @@ const char* forte(const RowAnalysis& a, int size, int segment) {
 
 std::vector<std::string> fortes(const RowAnalysis& a, int size) {
   std::vector<std::string> out;
+  out.reserve(kNotas / size);
   for (int i = 0; i < kNotas / size; ++i) out.emplace_back(forte(a, size, i));
   return out;
 }
@@ -351,6 +352,7 @@ void check_by_brute_force(const Row& s) {
   }
 
   // Which notes a span of a row holds, as bits.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   const auto held = [](const Row& row, int from, int to) {
     int bits = 0;
     for (int j = from; j < to; ++j) bits |= 1 << row[j];
@@ -370,10 +372,14 @@ void check_by_brute_force(const Row& s) {
       // The class, worked out once for each set met.
       static std::map<int, std::vector<int>> known;
       const int wanted = held(s, start, start + size);
-      if (known.count(wanted) == 0) {
-        known[wanted] = classes_of(notes(s, start, start + size), size);
+      auto found = known.find(wanted);
+      if (found == known.end()) {
+        found = known
+                    .emplace(wanted,
+                             classes_of(notes(s, start, start + size), size))
+                    .first;
       }
-      ASSERT_EQ(known[wanted], std::vector<int>{segmentation.classes[segment]});
+      ASSERT_EQ(found->second, std::vector<int>{segmentation.classes[segment]});
       std::vector<std::string> keeping_segment;
       for (int kind = 0; kind < 4; ++kind) {
         for (int n = 0; n < kNotas; ++n) {
@@ -399,8 +405,8 @@ void check_by_brute_force(const Row& s) {
     ASSERT_EQ(array.hexachord, i % 2);
     ASSERT_EQ(form(s, array.form.kind, array.form.n), four[i / 2]);
     const Row& from = four[i / 2];
-    std::vector<int> hexachord(from.begin() + 6 * (i % 2),
-                               from.begin() + 6 * (i % 2) + 6);
+    const int start = 6 * (i % 2);
+    std::vector<int> hexachord(from.begin() + start, from.begin() + start + 6);
     for (int r = 0; r < 6; ++r) {
       // Rotated r places, then moved back to the hexachord's first note.
       std::vector<int> line = hexachord;

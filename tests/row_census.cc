@@ -23,6 +23,8 @@ int set_of(const int* notes, int length) {
   return set;
 }
 
+// A set and a level.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int moved(int set, int n, bool inverted) {
   int out = 0;
   for (int p = 0; p < kNotas; ++p) {
@@ -55,8 +57,9 @@ int main() {
         reaches(set, rest, false) && inverting[set] && reaches(set, set, true);
   }
   // For each ordered trichord, its images under the 48 operations.
-  std::vector<std::bitset<kNotas * kNotas * kNotas>> images(kNotas * kNotas *
-                                                            kNotas);
+  constexpr std::size_t kTrichords =
+      static_cast<std::size_t>(kNotas) * kNotas * kNotas;
+  std::vector<std::bitset<kTrichords>> images(kTrichords);
   for (int a = 0; a < kNotas; ++a) {
     for (int b = 0; b < kNotas; ++b) {
       for (int c = 0; c < kNotas; ++c) {

@@ -32,6 +32,7 @@ std::set<int> moved(const std::set<int>& set, int n, bool inverted) {
 std::vector<int> form(const std::vector<int>& row, bool inverted,
                       bool retrograde, int n) {
   std::vector<int> out;
+  out.reserve(row.size());
   for (int x : row) out.push_back(mod12(inverted ? n - x : n + x));
   if (retrograde) std::reverse(out.begin(), out.end());
   return out;
@@ -71,8 +72,9 @@ bool inversionally_combinatorial(const Row& row) {
 bool trichord_derived(const Row& row) {
   const std::vector<int> first(row.begin(), row.begin() + 3);
   for (int k = 1; k < 4; ++k) {
-    const std::vector<int> segment(row.begin() + 3 * k,
-                                   row.begin() + 3 * k + 3);
+    const int start = 3 * k;
+    const std::vector<int> segment(row.begin() + start,
+                                   row.begin() + start + 3);
     bool found = false;
     for (int op = 0; op < 48; ++op) {
       found =
@@ -84,9 +86,9 @@ bool trichord_derived(const Row& row) {
 }
 
 bool symmetric(const Row& row) {
-  const std::vector<int> notes(row.begin(), row.end());
+  const std::vector<int> whole(row.begin(), row.end());
   for (int op = 1; op < 48; ++op) {
-    if (form(notes, op % 2 == 1, op / 2 % 2 == 1, op / 4) == notes) {
+    if (form(whole, op % 2 == 1, op / 2 % 2 == 1, op / 4) == whole) {
       return true;
     }
   }
