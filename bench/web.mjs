@@ -357,7 +357,6 @@ check(each <= 1, `analyse(row): ${(each * 1000).toFixed(0)} µs each over ${rows
 // countRows keeps each count once worked out: the count itself is timed
 // through the function it calls.
 console.log('Rows of a kind, under node:');
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const properties = ['todos-los-intervalos', 'totalmente-combinatoria', 'combinatoria-por-inversion',
   'derivada-de-un-tricordio', 'simetrica'];
 for (const [index, property] of properties.entries()) {

@@ -107,7 +107,8 @@ export function createRotationsView(container, { status, onLine, onChord }) {
         table.querySelectorAll('tbody td').forEach((td, k) => {
           const p = array.lines[Math.floor(k / SIZE)][k % SIZE];
           const text = name(p);
-          td.textContent = text;
+          // A cell rewritten is laid out again: only those renamed are.
+          if (td.textContent !== text) td.textContent = text;
           td.dataset.pc = String(p);
           if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
           else td.removeAttribute('aria-label');

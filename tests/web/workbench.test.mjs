@@ -209,6 +209,8 @@ for (const engine of engines) {
         return notes;
       });
       await sounded();
+      // Scrolled to, as a reader would: the arrays are laid out only then.
+      await page.evaluate(() => document.getElementById('matrices-rotacion').scrollIntoView());
       // Line 2 of P's first hexachord, then vertical 3 of the same array.
       await page.click('#matrices-rotacion .rotacion-box:nth-child(1) tbody tr:nth-child(3) button');
       await page.waitFor(() => document.getElementById('rotacion-sonando').textContent ===
