@@ -21,68 +21,40 @@ bool has(int set, int p) { return (set & (1 << p)) != 0; }
 // All-interval rows, tried interval by interval, each one not used yet and
 // leading to a note not used yet: some 160,000 rows begun. The intervals 1 to
 // 11 add up to 66, so every such row ends on its first note's tritone, which
-// is left for last. The inversion of an all-interval row about its first
-// note is one too, so the rows whose second note is 0 + a are as many as
-// those whose second note is 0 - a: half of the first step is worked out.
-class AllIntervalRows {
- public:
-  // The rows that begin with the prefix, which begins on 0.
-  int after(const int* prefix, int length) {
-    if (length == 1) {
-      int count = 0;
-      for (int second = 1; second < kNotas; ++second) {
-        count += beginning(second);
-      }
-      return count;
-    }
-    if (length == 2) return beginning(prefix[1]);
-    int notes = 1;
-    int intervals = 0;
-    for (int j = 1; j < length; ++j) {
-      const int interval = mod12(prefix[j] - prefix[j - 1]);
-      if (has(intervals, interval) || has(notes, prefix[j])) return 0;
-      if (prefix[j] == kEnd && j != kNotas - 1) return 0;
-      notes |= 1 << prefix[j];
-      intervals |= 1 << interval;
-    }
-    return from(prefix[length - 1], notes, intervals);
+// is left for last.
+constexpr int kTritone = kHalf;
+
+// The rows that go on from `last` with these notes and intervals used.
+int all_interval_rows(int last, int notes, int intervals) {
+  const int free = kAll & ~notes;
+  const int to_end = 1 << ((kTritone - last + kNotas) % kNotas);
+  // Bit i of `next` for each interval i still unused that leads to a note
+  // still unused: the free notes turned to count from `last`.
+  int next = ((free | (free << kNotas)) >> last) & kAll & ~intervals & ~1;
+  if (free == 1 << kTritone) return (next & to_end) != 0 ? 1 : 0;
+  next &= ~to_end;
+  int count = 0;
+  for (; next != 0; next &= next - 1) {
+    const int interval = __builtin_ctz(static_cast<unsigned>(next));
+    const int note = (last + interval) % kNotas;
+    count += all_interval_rows(note, notes | (1 << note),
+                               intervals | (1 << interval));
   }
+  return count;
+}
 
- private:
-  static constexpr int kEnd = kHalf;
-
-  // The rows that begin 0, `second`, counted once for `second` and for its
-  // inversion.
-  int beginning(int second) {
-    const int low = second <= kHalf ? second : kNotas - second;
-    if (second_[low] == -1) {
-      second_[low] = low == kEnd ? 0 : from(low, 1 | (1 << low), 1 << low);
-    }
-    return second_[low];
+int all_interval(const int* prefix, int length) {
+  int notes = 1;
+  int intervals = 0;
+  for (int j = 1; j < length; ++j) {
+    const int interval = mod12(prefix[j] - prefix[j - 1]);
+    if (has(intervals, interval) || has(notes, prefix[j])) return 0;
+    if (prefix[j] == kTritone && j != kNotas - 1) return 0;
+    notes |= 1 << prefix[j];
+    intervals |= 1 << interval;
   }
-
-  // The rows that go on from `last` with these notes and intervals used.
-  static int from(int last, int notes, int intervals) {
-    const int free = kAll & ~notes;
-    const int to_end = 1 << ((kEnd - last + kNotas) % kNotas);
-    // Bit i of `next` for each interval i still unused that leads to a note
-    // still unused: the free notes turned to count from `last`. The end
-    // comes last.
-    int next = ((free | (free << kNotas)) >> last) & kAll & ~intervals & ~1;
-    if (free == 1 << kEnd) return (next & to_end) != 0 ? 1 : 0;
-    next &= ~to_end;
-    int count = 0;
-    for (; next != 0; next &= next - 1) {
-      const int interval = __builtin_ctz(static_cast<unsigned>(next));
-      const int note = (last + interval) % kNotas;
-      count += from(note, notes | (1 << note), intervals | (1 << interval));
-    }
-    return count;
-  }
-
-  // The counts by second note, 1 to 6; -1 until worked out.
-  int second_[kHalf + 1] = {-1, -1, -1, -1, -1, -1, -1};
-};
+  return all_interval_rows(prefix[length - 1], notes, intervals);
+}
 
 // The combinatorial properties depend on the set of the first six notes
 // alone: the rows of one set are its orders times those of the other six.
@@ -185,22 +157,34 @@ int derived_rows(const Images& images, int segment, int used, const int* prefix,
   return count;
 }
 
-// The inversion about 0 of a derived row is derived too (the operations
-// that take its first trichord to the others are those of the row, each
-// between two inversions), so the rows that begin 0, a are as many as those
-// that begin 0, -a: half of the first step is worked out.
-class DerivedRows {
+int trichord_derived(const int* prefix, int length) {
+  int count = 0;
+  int trichord[kTrichord] = {prefix[0], prefix[1], 0};
+  for (trichord[2] = 0; trichord[2] < kNotas; ++trichord[2]) {
+    const int set = pitch_class_set(trichord, kTrichord);
+    if (__builtin_popcount(static_cast<unsigned>(set)) != kTrichord) continue;
+    if (length > 2 && prefix[2] != trichord[2]) continue;
+    count += derived_rows(images_of(trichord), 1, set, prefix, length);
+  }
+  return count;
+}
+
+// The rows of a kind that the inversion about 0 keeps (all-interval and
+// derived rows are: each interval turns into its complement, each operation
+// between trichords into another), counted for prefixes of two notes or
+// more; those that begin 0, a are as many as those that begin 0, -a, so half
+// of the first step is worked out, once.
+class Mirrored {
  public:
-  int after(const int* prefix, int length) {
-    if (length == 1) {
-      int count = 0;
-      for (int second = 1; second < kNotas; ++second) {
-        count += beginning(second);
-      }
-      return count;
-    }
+  explicit Mirrored(int (*count)(const int* prefix, int length))
+      : count_(count) {}
+
+  int operator()(const int* prefix, int length) {
+    if (length > 2) return count_(prefix, length);
     if (length == 2) return beginning(prefix[1]);
-    return from(prefix, length);
+    int count = 0;
+    for (int second = 1; second < kNotas; ++second) count += beginning(second);
+    return count;
   }
 
  private:
@@ -208,23 +192,12 @@ class DerivedRows {
     const int low = second <= kHalf ? second : kNotas - second;
     if (second_[low] == -1) {
       const int prefix[] = {0, low};
-      second_[low] = from(prefix, 2);
+      second_[low] = count_(prefix, 2);
     }
     return second_[low];
   }
 
-  static int from(const int* prefix, int length) {
-    int count = 0;
-    int trichord[kTrichord] = {prefix[0], prefix[1], 0};
-    for (trichord[2] = 0; trichord[2] < kNotas; ++trichord[2]) {
-      const int set = pitch_class_set(trichord, kTrichord);
-      if (__builtin_popcount(static_cast<unsigned>(set)) != kTrichord) continue;
-      if (length > 2 && prefix[2] != trichord[2]) continue;
-      count += derived_rows(images_of(trichord), 1, set, prefix, length);
-    }
-    return count;
-  }
-
+  int (*count_)(const int* prefix, int length);
   // The counts by second note, 1 to 6; -1 until worked out.
   int second_[kHalf + 1] = {-1, -1, -1, -1, -1, -1, -1};
 };
@@ -281,8 +254,8 @@ int symmetric(const int* prefix, int length) {
 struct Counter {
   RowProperty property;
   Hexachords hexachords;
-  AllIntervalRows all_interval;
-  DerivedRows derived;
+  Mirrored all_intervals{all_interval};
+  Mirrored derived{trichord_derived};
 
   explicit Counter(RowProperty p) : property(p), hexachords{} {
     if (p == kAllCombinatorial || p == kInversionallyCombinatorial) {
@@ -293,12 +266,12 @@ struct Counter {
   int operator()(const int* prefix, int length) {
     switch (property) {
       case kAllInterval:
-        return all_interval.after(prefix, length);
+        return all_intervals(prefix, length);
       case kAllCombinatorial:
       case kInversionallyCombinatorial:
         return combinatorial(hexachords, prefix, length);
       case kTrichordDerived:
-        return derived.after(prefix, length);
+        return derived(prefix, length);
       case kSymmetric:
         return symmetric(prefix, length);
     }

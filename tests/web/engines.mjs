@@ -18,11 +18,15 @@
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before } from 'node:test';
 
 import puppeteer from 'puppeteer-core';
 
-import { launchChromium } from './harness.mjs';
+import { launchChromium, serveSite } from './harness.mjs';
 
 export const engines = (process.env.DODECA_ENGINES ?? 'chromium,firefox,webkit').split(',');
 
@@ -300,6 +304,44 @@ export async function typeInPhoneFrame(page, url, typed) {
 
 export function launch(engine) {
   return { chromium, firefox, webkit }[engine]();
+}
+
+// For the tests of a describe(): the site served with the error catcher and
+// `head` first in each page's <head>, and `engine` launched to open it in,
+// from before the first test to after the last: `server` and `browser`.
+export function engineServing(engine, head = '') {
+  const serving = {};
+  let dir;
+  before(async () => {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-engine-'));
+    fs.writeFileSync(path.join(dir, 'head.html'), errorCatcher + head);
+    serving.server = await serveSite(undefined, path.join(dir, 'head.html'));
+    serving.browser = await launch(engine);
+  });
+  after(async () => {
+    await serving.browser?.close();
+    serving.server?.close();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+  return serving;
+}
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds against WCAG 2.2 AA in `page` as it stands: a line a
+// violation.
+export function axeViolations(page) {
+  return page.evaluate(async (source) => {
+    if (!globalThis.axe) {
+      const script = document.createElement('script');
+      script.textContent = source;
+      document.head.append(script);
+    }
+    const results = await globalThis.axe.run({
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
+    });
+    return results.violations.map((v) => `${v.id}: ${v.help}`);
+  }, axeSource);
 }
 
 // A copy of `file` in `dir` with the error catcher first in its <head>.

@@ -3,14 +3,12 @@
 // it by its definition here and shown by the analysis, the count said; and
 // many draws of the kind with fewest rows spread over all of them.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { loadDodeca } from '../wasm_module.mjs';
-import { engines, errorCatcher, launch, waitForEnding } from './engines.mjs';
-import { mod, prompt, serveSite } from './harness.mjs';
+import { engineServing, engines, waitForEnding } from './engines.mjs';
+import { mod, prompt } from './harness.mjs';
 
 // Each kind's definition, written out; a form is Tn, TnI, or either read
 // backwards.
@@ -79,23 +77,10 @@ function indexOf(property, row) {
 
 for (const engine of engines) {
   describe(`rows of a kind at random in ${engine}`, () => {
-    let browser;
-    let server;
-    let dir;
-    before(async () => {
-      dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-kinds-'));
-      fs.writeFileSync(path.join(dir, 'head.html'), errorCatcher);
-      server = await serveSite(undefined, path.join(dir, 'head.html'));
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-      server?.close();
-      if (dir) fs.rmSync(dir, { recursive: true, force: true });
-    });
+    const serving = engineServing(engine);
 
     async function opened() {
-      const page = await browser.open(server.url);
+      const page = await serving.browser.open(serving.server.url);
       await waitForEnding(page, prompt);
       return page;
     }

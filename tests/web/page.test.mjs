@@ -5,13 +5,14 @@
 // width, the labelled matrix and the analysis, and axe-core.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { engines, errorCatcher, launch, typeInPhoneFrame, waitForEnding, withErrorCatcher } from './engines.mjs';
+import {
+  axeViolations, engines, errorCatcher, launch, typeInPhoneFrame, waitForEnding, withErrorCatcher,
+} from './engines.mjs';
 import { endLine, formsOf, native, prompt, serveSite, singleFile, transcript } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -83,8 +84,6 @@ async function problems(page) {
     .filter((name) => !/^(data|blob):/.test(name) && (location.protocol === 'file:' || !name.startsWith(location.origin))));
   return [...(await page.errors()), ...fetched.map((name) => `fetched ${name}`)];
 }
-
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 for (const engine of engines) {
   describe(`the page in ${engine}`, () => {
@@ -210,20 +209,7 @@ for (const engine of engines) {
 
     test('axe-core finds no violation of WCAG 2.2 AA after an error and with the matrix shown', async () => {
       const page = await open(server.url);
-      const check = async (state) => {
-        const violations = await page.evaluate(async (source) => {
-          if (!globalThis.axe) {
-            const script = document.createElement('script');
-            script.textContent = source;
-            document.head.append(script);
-          }
-          const results = await globalThis.axe.run({
-            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
-          });
-          return results.violations.map((v) => `${v.id}: ${v.help}`);
-        }, axeSource);
-        assert.deepEqual(violations, [], state);
-      };
+      const check = async (state) => assert.deepEqual(await axeViolations(page), [], state);
       await page.type('x');
       await page.press('Enter');
       await waitForEnding(page, 'Notas disponibles: 0 1 2 3 4 5 6 7 8 9 10 11 \n');

@@ -4,14 +4,10 @@
 // here from the definitions and against the arrays of Stravinsky's
 // Movements as published; a form pointed at, a line and a vertical heard.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { engines, errorCatcher, launch, waitForEnding } from './engines.mjs';
-import { formsOf, mod, prompt, rotationalArrays, serveSite } from './harness.mjs';
+import { axeViolations, engineServing, engines, waitForEnding } from './engines.mjs';
+import { formsOf, mod, prompt, rotationalArrays } from './harness.mjs';
 
 // Stravinsky, Movements: Mi♭ Mi Si♭ La♭ La Re | Do Si Do♯ Fa♯ Sol Fa.
 const movements = [3, 4, 10, 8, 9, 2, 0, 11, 1, 6, 7, 5];
@@ -78,34 +74,19 @@ function inClass(notes, prime) {
   return false;
 }
 
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
 for (const engine of engines) {
   describe(`the composer's workbench in ${engine}`, () => {
-    let browser;
-    let server;
-    let dir;
-    before(async () => {
-      dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-workbench-'));
-      fs.writeFileSync(path.join(dir, 'head.html'), errorCatcher + soundRecorder);
-      server = await serveSite(undefined, path.join(dir, 'head.html'));
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-      server?.close();
-      if (dir) fs.rmSync(dir, { recursive: true, force: true });
-    });
+    const serving = engineServing(engine, soundRecorder);
 
     // The page with `row` typed, in a numbering and a notation.
     async function typed(row, numbering, notation) {
-      const page = await browser.open(server.url);
+      const page = await serving.browser.open(serving.server.url);
       await waitForEnding(page, prompt);
       await page.evaluate(([n, value]) => {
         localStorage.setItem('dodeca.numeracion', n);
         localStorage.setItem('dodeca.notacion', value);
       }, [numbering, notation]);
-      await page.goto(server.url);
+      await page.goto(serving.server.url);
       await waitForEnding(page, prompt);
       await page.type(row.join(' '));
       await page.press('Enter');
@@ -226,16 +207,7 @@ for (const engine of engines) {
       assert.ok(chord.every((n) => n.when === chord[0].when), 'together');
       assert.equal(await page.evaluate(() => document.querySelectorAll('.rotacion td.sounding').length), 6);
 
-      const violations = await page.evaluate(async (source) => {
-        const script = document.createElement('script');
-        script.textContent = source;
-        document.head.append(script);
-        const results = await globalThis.axe.run({
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
-        });
-        return results.violations.map((v) => `${v.id}: ${v.help}`);
-      }, axeSource);
-      assert.deepEqual(violations, []);
+      assert.deepEqual(await axeViolations(page), []);
       assert.deepEqual(await page.errors(), []);
       await page.close();
     });
