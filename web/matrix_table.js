@@ -17,6 +17,16 @@ const notationNames = {
   c_bemoles: 'letras, con bemoles',
 };
 
+// Shows pitch class `pc` in the cell `td` as `text`, named for a screen
+// reader as it is said. A cell rewritten is laid out again: only one renamed
+// is.
+export function showNote(td, text, pc) {
+  if (td.textContent !== text) td.textContent = text;
+  td.dataset.pc = String(pc);
+  if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
+  else td.removeAttribute('aria-label');
+}
+
 // `onPlay(form)` is called when a label is activated; `shownCaption` shows
 // the caption's text where it never scrolls with the table.
 export function createMatrixTable(table, { onPlay, shownCaption }) {
@@ -86,11 +96,7 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
     }
     cells().forEach((td, index) => {
       const e = view.lines[Math.floor(index / NOTAS)][index % NOTAS];
-      const text = view.name(e);
-      td.textContent = text;
-      td.dataset.pc = String(view.pitch(e));
-      if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
-      else td.removeAttribute('aria-label');
+      showNote(td, view.name(e), view.pitch(e));
     });
   }
 

@@ -48,6 +48,16 @@ export function createPlayer() {
     return oscillator;
   }
 
+  // Calls `onEnd()` once `last`, the voice that ends last, has ended, or
+  // once stopped before.
+  function endWith(last, onEnd) {
+    ending = onEnd;
+    last.onended = () => {
+      voices = [];
+      stop();
+    };
+  }
+
   // Plays `pitches` (twelve pitch classes, 0 = Do) at `perMinute` notes a
   // minute; `onNote(k)` is called as note k starts sounding, and `onEnd()`
   // once the form has ended or been stopped.
@@ -62,11 +72,7 @@ export function createPlayer() {
       voices.push(oscillator);
       timers.push(setTimeout(() => onNote(k), Math.max(0, (at - context.currentTime) * 1000)));
     });
-    ending = onEnd;
-    voices[voices.length - 1].onended = () => {
-      voices = [];
-      stop();
-    };
+    endWith(voices[voices.length - 1], onEnd);
   }
 
   // Plays `pitches` together, a chord of `seconds`, in place of any form
@@ -76,11 +82,7 @@ export function createPlayer() {
     stop();
     const at = audio().currentTime + 0.05;
     voices = pitches.map((p) => tone(p, at, seconds, 0.3 / Math.sqrt(pitches.length)));
-    ending = onEnd;
-    voices[0].onended = () => {
-      voices = [];
-      stop();
-    };
+    endWith(voices[0], onEnd);
   }
 
   // Sounds pitch class `p` once, a key played, beside any form playing.

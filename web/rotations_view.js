@@ -2,7 +2,8 @@
 // table of six lines ("Rotación 0" to 5) and six verticals, its notes named
 // as in the matrix. A line's heading plays it as a melody; a vertical's, as
 // a chord.
-import { labelOf, NOTAS, spoken } from './forms.js';
+import { labelOf, NOTAS } from './forms.js';
+import { showNote } from './matrix_table.js';
 
 const hexachordNames = ['primer hexacordo (notas 1 a 6)', 'segundo hexacordo (notas 7 a 12)'];
 const SIZE = 6;
@@ -106,12 +107,7 @@ export function createRotationsView(container, { status, onLine, onChord }) {
           `${labelOf(array, first, view.numbering)}, ${hexachordNames[array.hexachord - 1]}`;
         table.querySelectorAll('tbody td').forEach((td, k) => {
           const p = array.lines[Math.floor(k / SIZE)][k % SIZE];
-          const text = name(p);
-          // A cell rewritten is laid out again: only those renamed are.
-          if (td.textContent !== text) td.textContent = text;
-          td.dataset.pc = String(p);
-          if (spoken(text) !== text) td.setAttribute('aria-label', spoken(text));
-          else td.removeAttribute('aria-label');
+          showNote(td, name(p), p);
         });
       });
     },
