@@ -18,6 +18,8 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/src/row_properties.cc
   PROPERTIES COMPILE_OPTIONS -O2)
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
+# What the program gives the page: its streams, its analysis and its rows.
+set(module_dir ${web_dir}/module)
 set(web_link_options
   -Oz
   # Reading standard input suspends the program until the page has a line.
@@ -44,16 +46,16 @@ set(web_link_options
   -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS=_main,_exit,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row
   -sEXPORTED_RUNTIME_METHODS=ccall
-  --js-library=${web_dir}/library_streams.js
-  --post-js=${web_dir}/post.js
+  --js-library=${module_dir}/library_streams.js
+  --post-js=${module_dir}/post.js
 )
-set(web_link_depends ${web_dir}/library_streams.js ${web_dir}/post.js)
+set(web_link_depends ${module_dir}/library_streams.js ${module_dir}/post.js)
 
 # The analysis of a row, and rows of a kind, for the page and for node:
 # analyse(row), countRows(property) and nthRow(property, i) (post.js).
-target_sources(dodeca_lib PRIVATE ${web_dir}/analysis_json.cc
-  ${web_dir}/row_kinds.cc)
-target_include_directories(dodeca_lib PRIVATE ${web_dir})
+target_sources(dodeca_lib PRIVATE ${module_dir}/analysis_json.cc
+  ${module_dir}/row_kinds.cc)
+target_include_directories(dodeca_lib PRIVATE ${module_dir})
 
 target_link_options(dodeca PRIVATE ${web_link_options})
 set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
