@@ -1,0 +1,488 @@
+#include "statements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Row = std::array<int, kNotas>;
+// An event as the notes that begin together, a line as its events.
+using Event = std::set<int>;
+using Notes = std::vector<Event>;
+
+const Row kRow = {4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10};
+
+int mod12(int x) { return ((x % kNotas) + kNotas) % kNotas; }
+
+// Form `f` of `row` by the definitions, f counting T0..T11, T0I..T11I, then
+// their retrogrades: Tn adds n, TnI takes each note from n, a retrograde
+// reads the result backwards.
+Row form(const Row& row, int f) {
+  const int n = f % kNotas;
+  const bool inverted = f / kNotas % 2 == 1;
+  Row out;
+  for (int i = 0; i < kNotas; ++i)
+    out[i] = mod12(inverted ? n - row[i] : n + row[i]);
+  if (f >= 2 * kNotas) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::string name(int f) {
+  static const char* const kinds[] = {"T", "TI", "RT", "RTI"};
+  return kinds[f / kNotas] + std::to_string(f % kNotas);
+}
+
+std::string name(Operation op) { return name(op.kind * kNotas + op.n); }
+
+int set_of(const Event& event) {
+  int set = 0;
+  for (int note : event) set |= 1 << note;
+  return set;
+}
+
+// The lines as the search takes them; `sets` keeps the events alive.
+struct Lines {
+  std::vector<std::vector<int>> sets;
+  std::vector<Line> lines;
+  explicit Lines(const std::vector<Notes>& notes) {
+    for (const Notes& line : notes) {
+      sets.emplace_back();
+      for (const Event& event : line) sets.back().push_back(set_of(event));
+    }
+    for (const auto& line : sets)
+      lines.push_back({line.data(), static_cast<int>(line.size())});
+  }
+};
+
+// What the search found, written out so that a failure shows it.
+std::vector<std::string> statements(const std::vector<Statement>& found) {
+  std::vector<std::string> out;
+  for (const Statement& s : found) {
+    out.push_back(std::to_string(s.line) + ":" + std::to_string(s.first) + "-" +
+                  std::to_string(s.last) + " " + name(s.form));
+  }
+  return out;
+}
+
+const char* const kKinds[] = {"cambiada", "intercambiadas", "falta", "sobra"};
+
+std::vector<std::string> near(const std::vector<NearStatement>& found) {
+  std::vector<std::string> out;
+  for (const NearStatement& s : found) {
+    out.push_back(std::to_string(s.line) + ":" + std::to_string(s.first) + "-" +
+                  std::to_string(s.last) + " " + name(s.form) + " " +
+                  kKinds[s.kind] + " " + std::to_string(s.position) + " " +
+                  std::to_string(s.pc));
+  }
+  return out;
+}
+
+void search(const Row& row, const std::vector<Notes>& notes,
+            std::vector<std::string>* found, std::vector<std::string>* close) {
+  Lines lines(notes);
+  std::vector<Statement> s;
+  std::vector<NearStatement> n;
+  find_statements(row.data(), lines.lines.data(),
+                  static_cast<int>(lines.lines.size()), &s, &n);
+  *found = statements(s);
+  *close = near(n);
+}
+
+// The brute force: every run of every line against every form, by the
+// definitions, with the variants of each form written out one by one.
+struct Brute {
+  std::vector<std::string> statements;
+  std::vector<std::string> near;
+};
+
+// Every form of `row` changed once, in each way: the notes heard, with the
+// form, the kind of change, the place and the note.
+std::multimap<std::vector<int>, std::tuple<int, int, int, int>> one_change_away(
+    const Row& row) {
+  std::multimap<std::vector<int>, std::tuple<int, int, int, int>> variants;
+  for (int f = 0; f < kOperations; ++f) {
+    const Row notes = form(row, f);
+    const std::vector<int> whole(notes.begin(), notes.end());
+    for (int p = 0; p < kNotas; ++p) {
+      for (int pc = 0; pc < kNotas; ++pc) {
+        if (pc == whole[p]) continue;
+        std::vector<int> changed = whole;
+        changed[p] = pc;
+        variants.emplace(changed, std::make_tuple(f, 0, p + 1, pc));
+      }
+    }
+    for (int p = 0; p + 1 < kNotas; ++p) {
+      std::vector<int> swapped = whole;
+      std::swap(swapped[p], swapped[p + 1]);
+      variants.emplace(swapped, std::make_tuple(f, 1, p + 1, whole[p]));
+    }
+    for (int p = 1; p + 1 < kNotas; ++p) {
+      std::vector<int> missing = whole;
+      missing.erase(missing.begin() + p);
+      variants.emplace(missing, std::make_tuple(f, 2, p + 1, whole[p]));
+    }
+    for (int p = 1; p < kNotas; ++p) {
+      for (int pc = 0; pc < kNotas; ++pc) {
+        std::vector<int> extra = whole;
+        extra.insert(extra.begin() + p, pc);
+        variants.emplace(extra, std::make_tuple(f, 3, p, pc));
+      }
+    }
+  }
+  return variants;
+}
+
+Brute brute_force(const Row& row, const std::vector<Notes>& lines,
+                  bool with_near = true) {
+  const auto variants =
+      with_near ? one_change_away(row) : decltype(one_change_away(row)){};
+  // Sorted as the search lists them: line, first event, form, last, kind.
+  std::vector<std::tuple<int, int, int, int, std::string>> found;
+  std::vector<std::tuple<int, int, int, int, int, std::string>> close;
+  for (int l = 0; l < static_cast<int>(lines.size()); ++l) {
+    // The line without repetitions, and where each event kept was.
+    Notes kept;
+    std::vector<int> at;
+    for (int j = 0; j < static_cast<int>(lines[l].size()); ++j) {
+      if (j > 0 && lines[l][j] == lines[l][j - 1]) continue;
+      kept.push_back(lines[l][j]);
+      at.push_back(j);
+    }
+    const int size = static_cast<int>(kept.size());
+    std::vector<std::pair<int, int>> spans;
+    // A run states a form when its events, one after another, hold the
+    // form's notes in consecutive groups, twelve in all.
+    for (int s = 0; s < size; ++s) {
+      for (int f = 0; f < kOperations; ++f) {
+        const Row notes = form(row, f);
+        int position = 0;
+        for (int e = s; e < size; ++e) {
+          const int k = static_cast<int>(kept[e].size());
+          if (k == 0 || position + k > kNotas ||
+              Event(notes.begin() + position, notes.begin() + position + k) !=
+                  kept[e]) {
+            break;
+          }
+          position += k;
+          if (position == kNotas) {
+            found.emplace_back(l, at[s], f, at[e],
+                               std::to_string(l) + ":" + std::to_string(at[s]) +
+                                   "-" + std::to_string(at[e]) + " " + name(f));
+            spans.emplace_back(s, e);
+            break;
+          }
+        }
+      }
+    }
+    for (int s = 0; s < size; ++s) {
+      for (int length = kNotas - 1; length <= kNotas + 1 && s + length <= size;
+           ++length) {
+        std::vector<int> run;
+        for (int j = s; j < s + length; ++j) {
+          if (kept[j].size() == 1) run.push_back(*kept[j].begin());
+        }
+        if (static_cast<int>(run.size()) != length) break;
+        const int e = s + length - 1;
+        const bool within =
+            std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
+              return span.first <= s && e <= span.second;
+            });
+        if (within) continue;
+        const auto range = variants.equal_range(run);
+        for (auto it = range.first; it != range.second; ++it) {
+          const auto [f, kind, position, pc] = it->second;
+          close.emplace_back(
+              l, at[s], f, at[e], kind,
+              std::to_string(l) + ":" + std::to_string(at[s]) + "-" +
+                  std::to_string(at[e]) + " " + name(f) + " " + kKinds[kind] +
+                  " " + std::to_string(position) + " " + std::to_string(pc));
+        }
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(close.begin(), close.end());
+  Brute out;
+  for (const auto& s : found) out.statements.push_back(std::get<4>(s));
+  for (const auto& s : close) out.near.push_back(std::get<5>(s));
+  return out;
+}
+
+// Single notes, one an event.
+Notes melody(const std::vector<int>& notes) {
+  Notes out;
+  for (int note : notes) out.push_back({note});
+  return out;
+}
+
+std::vector<int> notes_of(const Row& row) { return {row.begin(), row.end()}; }
+
+Notes operator+(Notes a, const Notes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(Statements, FoundInHandMadeLines) {
+  const Row p0 = kRow;
+  const Row r = form(kRow, 2 * kNotas);  // RT0, which begins on P0's last note
+  std::vector<std::string> found;
+  std::vector<std::string> close;
+
+  // A repeated note inside, then the retrograde sharing P0's last note; the
+  // repetition is within the statement and never its first or last event.
+  Notes line = melody({4, 3, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10});
+  line = line + melody({9, 6, 5, 1, 2, 11, 0, 8, 7, 3, 4});
+  search(kRow, {line}, &found, &close);
+  EXPECT_EQ(found, (std::vector<std::string>{"0:0-12 T0", "0:12-23 RT0"}));
+  EXPECT_EQ(r[0], p0[11]);
+
+  // The row as two hexachordal chords: every form with those hexachords in
+  // that order.
+  search(kRow, {{{4, 3, 7, 8, 0, 11}, {2, 1, 5, 6, 9, 10}}}, &found, &close);
+  EXPECT_EQ(found,
+            brute_force(kRow, {{{4, 3, 7, 8, 0, 11}, {2, 1, 5, 6, 9, 10}}})
+                .statements);
+  EXPECT_EQ(found.front(), "0:0-1 T0");
+  EXPECT_GT(found.size(), 1U);
+
+  // Chords of three in the middle of single notes, and the same notes spread
+  // over chords that cut a group in two, which states nothing.
+  search(kRow,
+         {{{4}, {3}, {7, 8, 0}, {11, 2, 1}, {5}, {6}, {9}, {10}},
+          {{4}, {3, 7}, {8, 0, 11, 2}, {1, 5, 6, 9}, {10}},
+          {{4, 3}, {7}, {8, 0}, {11}, {2, 1, 5}, {6, 9, 10}}},
+         &found, &close);
+  EXPECT_EQ(found[0], "0:0-7 T0");
+  EXPECT_EQ(
+      found,
+      brute_force(kRow, {{{4}, {3}, {7, 8, 0}, {11, 2, 1}, {5}, {6}, {9}, {10}},
+                         {{4}, {3, 7}, {8, 0, 11, 2}, {1, 5, 6, 9}, {10}},
+                         {{4, 3}, {7}, {8, 0}, {11}, {2, 1, 5}, {6, 9, 10}}})
+          .statements);
+}
+
+// Each kind of near statement, at the ends of the form too, with the place
+// and the note as the page words them.
+TEST(Statements, NearStatementsOfEachKind) {
+  struct Case {
+    std::vector<int> notes;
+    std::string near;
+  } cases[] = {
+      {{4, 3, 7, 8, 0, 11, 5, 1, 5, 6, 9, 10}, "0:0-11 T0 cambiada 7 5"},
+      {{5, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, "0:0-11 T0 cambiada 1 5"},
+      {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 4}, "0:0-11 T0 cambiada 12 4"},
+      {{4, 3, 7, 0, 8, 11, 2, 1, 5, 6, 9, 10}, "0:0-11 T0 intercambiadas 4 8"},
+      {{3, 4, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, "0:0-11 T0 intercambiadas 1 4"},
+      {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 10, 9}, "0:0-11 T0 intercambiadas 11 9"},
+      {{4, 3, 7, 8, 0, 11, 2, 1, 6, 9, 10}, "0:0-10 T0 falta 9 5"},
+      {{4, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, "0:0-10 T0 falta 2 3"},
+      {{4, 3, 7, 11, 8, 0, 11, 2, 1, 5, 6, 9, 10}, "0:0-12 T0 sobra 3 11"},
+      {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 2, 10}, "0:0-12 T0 sobra 11 2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    std::vector<std::string> close;
+    search(kRow, {melody(c.notes)}, &found, &close);
+    EXPECT_TRUE(std::find(close.begin(), close.end(), c.near) != close.end())
+        << c.near;
+    EXPECT_EQ(close, brute_force(kRow, {melody(c.notes)}).near) << c.near;
+  }
+
+  // Neither end may be missing or too many: those are a statement and a note
+  // beside it, not a near statement of the form.
+  std::vector<std::string> found;
+  std::vector<std::string> close;
+  search(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9})}, &found, &close);
+  EXPECT_TRUE(
+      std::none_of(close.begin(), close.end(), [](const std::string& s) {
+        return s.find(" T0 ") != std::string::npos;
+      }));
+  search(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4})}, &found,
+         &close);
+  EXPECT_EQ(found, (std::vector<std::string>{"0:0-11 T0"}));
+  EXPECT_EQ(
+      close,
+      brute_force(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4})})
+          .near);
+}
+
+// Lines of random notes and chords, with forms planted whole, changed by one
+// note, or cut short, against the brute force.
+TEST(Statements, RandomLinesAgainstTheBruteForce) {
+  std::mt19937 random(32);
+  int statements_seen = 0;
+  int near_seen = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    Row row = kRow;
+    std::shuffle(row.begin(), row.end(), random);
+    std::vector<Notes> lines;
+    for (int l = 0; l < 3; ++l) {
+      Notes line;
+      while (line.size() < 60) {
+        const int what = static_cast<int>(random() % 6);
+        if (what == 0 || what == 1) {
+          Row planted = form(row, static_cast<int>(random() % kOperations));
+          std::vector<int> notes(planted.begin(), planted.end());
+          if (what == 1) {
+            const int p = static_cast<int>(random() % kNotas);
+            switch (random() % 4) {
+              case 0:
+                notes[p] = static_cast<int>(random() % kNotas);
+                break;
+              case 1:
+                if (p + 1 < kNotas) std::swap(notes[p], notes[p + 1]);
+                break;
+              case 2:
+                notes.erase(notes.begin() + p);
+                break;
+              default:
+                notes.insert(notes.begin() + p,
+                             static_cast<int>(random() % kNotas));
+            }
+          }
+          // Sometimes with a chord made of neighbours, or a note repeated.
+          Notes planted_line = melody(notes);
+          if (random() % 3 == 0 && planted_line.size() > 4) {
+            const std::size_t at = random() % (planted_line.size() - 2);
+            planted_line[at].insert(planted_line[at + 1].begin(),
+                                    planted_line[at + 1].end());
+            planted_line.erase(planted_line.begin() +
+                               static_cast<std::ptrdiff_t>(at) + 1);
+          }
+          if (random() % 3 == 0) {
+            const std::size_t at = random() % planted_line.size();
+            planted_line.insert(
+                planted_line.begin() + static_cast<std::ptrdiff_t>(at),
+                planted_line[at]);
+          }
+          line = line + planted_line;
+        } else {
+          Event event = {static_cast<int>(random() % kNotas)};
+          if (what == 5) event.insert(static_cast<int>(random() % kNotas));
+          line.push_back(event);
+        }
+      }
+      lines.push_back(line);
+    }
+    std::vector<std::string> found;
+    std::vector<std::string> close;
+    search(row, lines, &found, &close);
+    const Brute brute = brute_force(row, lines);
+    ASSERT_EQ(found, brute.statements) << "trial " << trial;
+    ASSERT_EQ(close, brute.near) << "trial " << trial;
+    statements_seen += static_cast<int>(found.size());
+    near_seen += static_cast<int>(close.size());
+  }
+  // The trials did find things to compare.
+  EXPECT_GT(statements_seen, 100);
+  EXPECT_GT(near_seen, 50);
+}
+
+// A row whose retrograde is a transposition (Webern's Symphony, Op. 21):
+// each statement is listed under both operations that give its notes.
+TEST(Statements, SymmetricRowNamesEveryOperation) {
+  const Row op21 = {9, 6, 7, 8, 4, 5, 11, 10, 2, 1, 0, 3};
+  std::vector<std::string> found;
+  std::vector<std::string> close;
+  search(op21, {melody(notes_of(op21))}, &found, &close);
+  EXPECT_EQ(found, (std::vector<std::string>{"0:0-11 T0", "0:0-11 RT6"}));
+}
+
+Row propose(const std::vector<Notes>& notes, bool* found) {
+  Lines lines(notes);
+  Row row{};
+  *found = propose_row(lines.lines.data(), static_cast<int>(lines.lines.size()),
+                       row.data());
+  return row;
+}
+
+// The brute force: every run of twelve different single notes, in the order
+// found, its row's statements counted over every line.
+Row propose_by_brute_force(const std::vector<Notes>& lines) {
+  Row best{};
+  int most = -1;
+  for (const Notes& line : lines) {
+    Notes kept;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+      if (j == 0 || line[j] != line[j - 1]) kept.push_back(line[j]);
+    }
+    for (std::size_t s = 0; s + kNotas <= kept.size(); ++s) {
+      std::set<int> seen;
+      Row row{};
+      for (int i = 0; i < kNotas; ++i) {
+        if (kept[s + i].size() == 1) seen.insert(*kept[s + i].begin());
+        row[i] = *kept[s + i].begin();
+      }
+      if (static_cast<int>(seen.size()) != kNotas) continue;
+      int covered = 0;
+      for (int l = 0; l < static_cast<int>(lines.size()); ++l) {
+        std::vector<bool> in(lines[l].size(), false);
+        for (const std::string& statement :
+             brute_force(row, {lines[l]}, false).statements) {
+          int first = 0;
+          int last = 0;
+          std::sscanf(statement.c_str(), "0:%d-%d", &first, &last);
+          for (int j = first; j <= last; ++j) in[j] = true;
+        }
+        covered += static_cast<int>(std::count(in.begin(), in.end(), true));
+      }
+      if (covered > most) {
+        most = covered;
+        best = row;
+      }
+    }
+  }
+  return best;
+}
+
+TEST(ProposeRow, TheRowMostStated) {
+  bool found = false;
+  // Nothing to propose: no run of twelve different notes.
+  propose({melody({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}), {{0, 1, 2}}},
+          &found);
+  EXPECT_FALSE(found);
+
+  // A chromatic run first, then the row twice (once as chords): the row
+  // wins, proposed as first found, whatever form that was.
+  const Row ri = form(kRow, 3 * kNotas + 5);
+  const Notes row_line = melody({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}) +
+                         melody(notes_of(ri)) +
+                         Notes{{4, 3, 7}, {8, 0, 11}, {2, 1, 5}, {6, 9, 10}} +
+                         melody(notes_of(form(kRow, 7)));
+  const Row proposed = propose({row_line}, &found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(proposed, ri);
+
+  // Random lines with planted forms, against the brute force.
+  std::mt19937 random(12);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<Notes> lines(2);
+    for (Notes& line : lines) {
+      while (line.size() < 50) {
+        if (random() % 4 == 0) {
+          Row row = kRow;
+          if (random() % 2 == 0) std::shuffle(row.begin(), row.end(), random);
+          line = line + melody(notes_of(form(
+                            row, static_cast<int>(random() % kOperations))));
+        } else {
+          line.push_back({static_cast<int>(random() % kNotas)});
+        }
+      }
+    }
+    const Row expected = propose_by_brute_force(lines);
+    const Row got = propose(lines, &found);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(got, expected) << "trial " << trial;
+  }
+}
+
+}  // namespace
