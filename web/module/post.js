@@ -72,3 +72,72 @@ Module['nthRow'] = function (property, i) {
     stackRestore(stack);
   }
 };
+
+// A row in a piece of music. A line is an array of events in time order, an
+// event an array of the pitch classes that begin together (0 = Do).
+// findStatements(row, lines) gives where the forms of `row` are stated and
+// nearly stated: { statements: [{ line, first, last, op, n }], near: [{ line,
+// first, last, op, n, kind, position, pc }] }; proposeRow(lines) the row
+// the lines most likely state, or null. Anything else than arrays of
+// integers 0 to 11 is refused with an exception, never answered.
+function pitchClasses(name, what, values) {
+  if (!Array.isArray(values) && !ArrayBuffer.isView(values)) {
+    throw new TypeError(name + ': ' + what + ' must be an array, got ' + String(values));
+  }
+  var notes = Array.from(values);
+  notes.forEach(function (x) {
+    if (typeof x !== 'number' || !Number.isInteger(x)) {
+      throw new TypeError(name + ': a pitch class must be an integer, got ' + String(x));
+    }
+    if (x < 0 || x > 11) throw new RangeError(name + ': a pitch class must be from 0 to 11, got ' + x);
+  });
+  return notes;
+}
+
+// The lines in the module's memory, an event a set (bit p for p): each
+// line's length, then every set; handed to `use(sets, lengths, count)` and
+// freed after.
+function withLines(name, lines, use) {
+  if (!Array.isArray(lines)) throw new TypeError(name + ': the lines must be an array, got ' + String(lines));
+  var lengths = [];
+  var sets = [];
+  lines.forEach(function (line) {
+    if (!Array.isArray(line)) throw new TypeError(name + ': a line must be an array of events, got ' + String(line));
+    lengths.push(line.length);
+    line.forEach(function (event) {
+      var set = 0;
+      pitchClasses(name, 'an event', event).forEach(function (p) { set |= 1 << p; });
+      sets.push(set);
+    });
+  });
+  var setsAt = Module['_malloc'](4 * Math.max(1, sets.length));
+  var lengthsAt = Module['_malloc'](4 * Math.max(1, lengths.length));
+  var rowAt = Module['_malloc'](4 * 12);
+  try {
+    HEAP32.set(sets, setsAt >> 2);
+    HEAP32.set(lengths, lengthsAt >> 2);
+    return use(setsAt, lengthsAt, lengths.length, rowAt);
+  } finally {
+    Module['_free'](setsAt);
+    Module['_free'](lengthsAt);
+    Module['_free'](rowAt);
+  }
+}
+
+Module['findStatements'] = function (row, lines) {
+  var notes = pitchClasses('findStatements', 'the row', row);
+  if (notes.length !== 12 || new Set(notes).size !== 12) {
+    throw new RangeError('findStatements: not a tone row (each of 0 to 11 once): ' + notes.join(' '));
+  }
+  return withLines('findStatements', lines, function (sets, lengths, count, rowAt) {
+    HEAP32.set(notes, rowAt >> 2);
+    return JSON.parse(UTF8ToString(Module['_dodeca_find_statements'](rowAt, sets, lengths, count)));
+  });
+};
+
+Module['proposeRow'] = function (lines) {
+  return withLines('proposeRow', lines, function (sets, lengths, count, rowAt) {
+    if (!Module['_dodeca_propose_row'](sets, lengths, count, rowAt)) return null;
+    return Array.from(HEAP32.subarray(rowAt >> 2, (rowAt >> 2) + 12));
+  });
+};
