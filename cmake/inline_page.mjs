@@ -3,7 +3,9 @@
 // and its modules) into OUT, with the style sheet and the scripts inline, the
 // program's module being PROGRAM_JS. Each file a page fetches costs a browser
 // a round of its network stack (Firefox over a tenth of a second for the
-// page's nine), so the site's page fetches nothing but the program's wasm.
+// page's nine), so the site's page fetches nothing but the program's wasm,
+// and the modules it loads only when asked (import('./name.js'), each with
+// no imports of its own), which are written beside OUT.
 // With WASM, LICENSE and NOTICES, OUT is the single file, that runs when
 // opened from disk: the program's wasm is inside it, gzipped and in base64,
 // for the page to inflate (a third smaller than the raw bytes in base64), and
@@ -78,7 +80,22 @@ ${licence('Licencias del código de terceros', notices)}
   replaceOnce(/<script type="module" src="page.js"><\/script>/,
     `<script type="application/gzip" id="dodeca-wasm">${packed}</script>\n<script type="module" src="page.js"></script>`);
 }
-const script = minify(inlineModule(path.join(sources, 'page.js')));
+let script = inlineModule(path.join(sources, 'page.js'));
+// The modules loaded when asked: beside the site's page, or, in the single
+// file, inside it, their exports an object made when the page starts.
+for (const lazy of new Set([...script.matchAll(/import\('\.\/([\w.-]+\.js)'\)/g)].map((m) => m[1]))) {
+  const source = read(path.join(sources, lazy));
+  if (/^import\s/m.test(source)) throw new Error(`inline_page: ${lazy}, loaded when asked, imports others`);
+  if (wasm) {
+    const names = [...source.matchAll(/^export (?:async )?(?:function\*?|const|let|class) ([\w$]+)/gm)].map((m) => m[1]);
+    const object = `loaded_${lazy.replace(/\W/g, '_')}`;
+    script = `const ${object} = (() => {\n${inlineModule(path.join(sources, lazy))}\nreturn { ${names.join(', ')} };\n})();\n` +
+      script.replaceAll(`import('./${lazy}')`, `Promise.resolve(${object})`);
+  } else {
+    fs.writeFileSync(path.join(path.dirname(out), lazy), minify(source));
+  }
+}
+script = minify(script);
 if (/<\/script/i.test(script)) throw new Error('inline_page: a script holds </script');
 replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module">\n${script}</script>`);
 fs.writeFileSync(out, html);

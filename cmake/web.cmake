@@ -70,10 +70,11 @@ if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
 endif()
 
 set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
-  analysis_view.js rotations_view.js spelling.js staff.js glyphs.js keyboard.js midi.js)
+  analysis_view.js rotations_view.js spelling.js staff.js glyphs.js keyboard.js midi.js
+  score_view.js score_reader.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
-  OUTPUT site/index.html dodeca.html
+  OUTPUT site/index.html site/score_reader.js dodeca.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:dodeca>/dodeca.wasm

@@ -4,7 +4,8 @@
 // numbering chosen there, and a button for each lights them in the matrix.
 import { formOf, labelOf } from './forms.js';
 
-const element = (name, text = '') => {
+// An element with its text.
+export const element = (name, text = '') => {
   const node = document.createElement(name);
   node.textContent = text;
   return node;

@@ -29,11 +29,15 @@ export function matrixText(view) {
   return `${heading(view)}\n${lines.join('\n')}\n`;
 }
 
-// CSV (RFC 4180: comma-separated, CRLF line ends), with a byte order mark so
-// that spreadsheets take the note names as UTF-8.
-export function matrixCsv(view) {
+// Rows of cells as CSV (RFC 4180: comma-separated, CRLF line ends), with a
+// byte order mark so that spreadsheets take the note names as UTF-8.
+export function csv(rows) {
   const quote = (cell) => (/[",\r\n]/.test(cell) ? `"${cell.replaceAll('"', '""')}"` : cell);
-  return `\uFEFF${grid(view).map((row) => row.map(quote).join(',')).join('\r\n')}\r\n`;
+  return `\uFEFF${rows.map((row) => row.map(quote).join(',')).join('\r\n')}\r\n`;
+}
+
+export function matrixCsv(view) {
+  return csv(grid(view));
 }
 
 // The forms in the order the files give them: the row as typed first (the

@@ -84,3 +84,10 @@ export function labelOf({ op, n }, first, numbering) {
   const shift = numbering === 'do' ? 0 : first;
   return `${kind}${(((begins - shift) % NOTAS) + NOTAS) % NOTAS}`;
 }
+
+// The notes (0 = Do) of the form an operation of the core ({ op, n }) makes
+// of `row`, for the forms of a row that has no matrix on the page.
+export function formNotes(row, { op, n }) {
+  const notes = row.map((p) => (((op.endsWith('I') ? n - p : n + p) % NOTAS) + NOTAS) % NOTAS);
+  return op.startsWith('R') ? notes.reverse() : notes;
+}

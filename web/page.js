@@ -2,7 +2,8 @@
 // has ended, or at once with "Empezar de nuevo"; notes typed also from a
 // piano keyboard on the page or a MIDI keyboard; the matrix it prints shown
 // again below, labelled, named, heard, exported and a form of it on a staff,
-// with the core's analysis of the row and its rotational arrays; a row typed
+// with the core's analysis of the row and its rotational arrays, and looked
+// for in a score opened on the page; a row typed
 // for the person from the page's address, as an example, or at random: of
 // any kind, or of a kind the core counts and draws.
 import { createAnalysisView } from './analysis_view.js';
@@ -15,6 +16,7 @@ import { createMatrixTable } from './matrix_table.js';
 import { listenToMidi, midiOffered } from './midi.js';
 import { createPlayer } from './player.js';
 import { createRotationsView } from './rotations_view.js';
+import { createScoreView } from './score_view.js';
 import { withFlats } from './spelling.js';
 import { createStaff } from './staff.js';
 
@@ -148,12 +150,24 @@ const numbering = () => numberingInputs.find((input) => input.checked).value;
 
 const player = createPlayer();
 const table = createMatrixTable($('tabla'), { onPlay: play, shownCaption: $('tabla-leyenda') });
-const analysisView = createAnalysisView($('propiedades'), {
-  onShow: (labels) => {
-    table.mark(labels);
-    const pointed = view.forms.findIndex((form) => form.label === labels[0]);
-    if (pointed >= 0) showOnStaff(pointed);
-  },
+// Lights forms in the matrix, the first also on the staff.
+function pointAt(labels) {
+  table.mark(labels);
+  const pointed = view.forms.findIndex((form) => form.label === labels[0]);
+  if (pointed >= 0) showOnStaff(pointed);
+}
+const analysisView = createAnalysisView($('propiedades'), { onShow: pointAt });
+const scoreView = createScoreView({
+  input: $('abrir-partitura'),
+  section: $('en-partitura'),
+  status: $('partitura-estado'),
+  about: $('partitura-datos'),
+  ask: $('cual-es-la-serie'),
+  results: $('partitura-resultados'),
+}, {
+  core: () => program,
+  onShow: pointAt,
+  onUse: (text) => typeRow(text),
 });
 const staff = createStaff($('partitura'));
 const rotations = createRotationsView($('matrices-rotacion'), {
@@ -183,6 +197,7 @@ function showMatrix(matrix) {
   onStaff = 0;
   render();
   showAnalysis();
+  scoreView.setRow(matrix.row);
   $('matriz').hidden = false;
   $('pentagrama').hidden = false;
   $('analisis').hidden = false;
@@ -210,6 +225,8 @@ for (const input of numberingInputs) {
   input.addEventListener('change', () => {
     saved.set('numeracion', numbering());
     player.stop();
+    scoreView.name(numbering(), notation.value);
+    if (!printed) return;
     render();
     showAnalysis();
   });
@@ -217,6 +234,7 @@ for (const input of numberingInputs) {
 notation.addEventListener('change', () => {
   saved.set('notacion', notation.value);
   keyboard.name(notation.value);
+  scoreView.name(numbering(), notation.value);
   if (printed) render();
 });
 
@@ -253,6 +271,7 @@ function playedIn(pc) {
 }
 const keyboard = createKeyboard($('teclado'), { onKey: playedIn });
 keyboard.name(notation.value);
+scoreView.name(numbering(), notation.value);
 // "Enviar" takes no focus either: on a phone the row goes in by touch alone.
 $('enviar').addEventListener('mousedown', (event) => event.preventDefault());
 $('enviar').addEventListener('click', () => terminal.send());

@@ -1,0 +1,513 @@
+// A score file read as the notes it sounds, and written back with marks
+// added: MusicXML (partwise or timewise, plain or compressed as .mxl) with
+// the browser's XML parser, and Standard MIDI Files of format 0 and 1. The
+// page loads this module when a score is first opened. It knows nothing of
+// rows: it gives each note's pitch class, part, voice, moment, measure and
+// beat, and puts back into the file the labels and numbers it is given.
+
+// The largest file read, and the largest a compressed score may inflate to.
+export const LARGEST = 100 * 1024 * 1024;
+
+// A file that cannot be read: its message is for the person, in Spanish.
+export class ScoreError extends Error {}
+
+const fail = (message) => {
+  throw new ScoreError(message);
+};
+
+// The score in `file` (a File or Blob named `name`): { format, name, title,
+// composer, parts: [name], notes, microtones, source } where each note is
+// { part, voice, time, grace, pc, measure, beat, at } (time in quarter
+// notes; grace, for a grace note, its place among those before the same
+// moment, else null; at, where the note is in the file, for marking it).
+export async function readScore(file, name = file.name ?? '') {
+  if (file.size > LARGEST) fail('El archivo ocupa más de 100 MB: es demasiado grande para leerlo aquí.');
+  if (file.size === 0) fail('El archivo está vacío.');
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const starts = (text) => [...text].every((c, i) => bytes[i] === c.charCodeAt(0));
+  let score;
+  if (starts('MThd')) {
+    score = readMidi(bytes);
+  } else if (starts('PK\x03\x04')) {
+    score = readXml(await scoreInZip(bytes), 'mxl');
+  } else if (looksLikeXml(bytes)) {
+    score = readXml(bytes, 'musicxml');
+  } else {
+    fail('El archivo no es una partitura MusicXML (.musicxml, .xml, .mxl) ni MIDI (.mid).');
+  }
+  if (score.notes.length === 0) fail('La partitura no tiene notas con altura.');
+  return { name, ...score };
+}
+
+// ---- MusicXML
+
+function looksLikeXml(bytes) {
+  let i = 0;
+  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) i = 3;
+  if ((bytes[0] === 0xfe && bytes[1] === 0xff) || (bytes[0] === 0xff && bytes[1] === 0xfe)) return true;
+  while (i < bytes.length && ' \t\r\n'.includes(String.fromCharCode(bytes[i]))) i++;
+  return bytes[i] === 0x3c;
+}
+
+// The XML document in `bytes`, refusing what a parser could be made to
+// spend without end on: entities declared in the document itself (no
+// MusicXML writer declares any).
+function parseXml(bytes) {
+  const text = new TextDecoder(bytes[0] === 0xfe ? 'utf-16be' : bytes[0] === 0xff ? 'utf-16le' : 'utf-8').decode(bytes);
+  const doctype = /<!DOCTYPE[^>[]*\[([^]*?)\]\s*>/i.exec(text.slice(0, 1 << 20));
+  if (doctype && /<!ENTITY/i.test(doctype[1])) {
+    fail('El archivo declara entidades XML propias; por seguridad, esta página no lo lee.');
+  }
+  const document = new DOMParser().parseFromString(text, 'application/xml');
+  const error = document.getElementsByTagName('parsererror')[0];
+  if (error) {
+    const line = /line(?: number)?:? (\d+)/i.exec(error.textContent);
+    fail(`El archivo XML está mal formado${line ? ` (línea ${line[1]})` : ''}: no se puede leer.`);
+  }
+  return document;
+}
+
+const child = (node, name) => {
+  for (let c = node?.firstElementChild; c; c = c.nextElementSibling) if (c.localName === name) return c;
+  return null;
+};
+const children = (node, name) => {
+  const out = [];
+  for (let c = node?.firstElementChild; c; c = c.nextElementSibling) if (c.localName === name) out.push(c);
+  return out;
+};
+const text = (node, name) => child(node, name)?.textContent.trim() ?? null;
+const number = (value, fallback) => {
+  const n = Number(value);
+  return value !== null && value !== '' && Number.isFinite(n) ? n : fallback;
+};
+
+const steps = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
+
+function readXml(bytes, format) {
+  const document = parseXml(bytes);
+  const root = document.documentElement;
+  const timewise = root.localName === 'score-timewise';
+  if (!timewise && root.localName !== 'score-partwise') fail('El archivo XML no es una partitura MusicXML.');
+
+  const partNames = new Map();
+  for (const part of children(child(root, 'part-list'), 'score-part')) {
+    partNames.set(part.getAttribute('id'), text(part, 'part-name') || text(part, 'part-abbreviation') || '');
+  }
+  // Each part's measures, each { number, content }, whichever way round the
+  // file has them.
+  const parts = new Map();
+  const partOf = (id) => {
+    if (!parts.has(id)) parts.set(id, []);
+    return parts.get(id);
+  };
+  if (timewise) {
+    for (const measure of children(root, 'measure')) {
+      for (const part of children(measure, 'part')) {
+        partOf(part.getAttribute('id')).push({ number: measure.getAttribute('number') ?? '', content: part });
+      }
+    }
+  } else {
+    for (const part of children(root, 'part')) {
+      partOf(part.getAttribute('id')).push(...children(part, 'measure').map((m) => ({ number: m.getAttribute('number') ?? '', content: m })));
+    }
+  }
+
+  const notes = [];
+  const names = [];
+  let microtones = 0;
+  [...parts.entries()].forEach(([id, measures], p) => {
+    names.push(partNames.get(id) || `Parte ${p + 1}`);
+    let divisions = 1;
+    let transpose = 0;
+    let beatType = 4;
+    let start = 0;
+    // The sounding pitches tied on into the next note.
+    const tied = new Set();
+    for (const { number: measureNumber, content } of measures) {
+      let cursor = 0;
+      let reached = 0;
+      let chordStart = 0;
+      let graces = new Map();
+      for (let e = content.firstElementChild; e; e = e.nextElementSibling) {
+        const duration = () => number(text(e, 'duration'), 0) / divisions;
+        if (e.localName === 'attributes') {
+          divisions = number(text(e, 'divisions'), divisions) || divisions;
+          const t = child(e, 'transpose');
+          if (t) transpose = number(text(t, 'chromatic'), 0) + 12 * number(text(t, 'octave-change'), 0);
+          const time = child(e, 'time');
+          if (time && child(time, 'beat-type')) beatType = number(text(time, 'beat-type'), beatType) || beatType;
+        } else if (e.localName === 'backup') {
+          cursor = Math.max(0, cursor - duration());
+        } else if (e.localName === 'forward') {
+          cursor += duration();
+        } else if (e.localName === 'note') {
+          const grace = child(e, 'grace') !== null;
+          const chord = child(e, 'chord') !== null;
+          const at = chord ? chordStart : cursor;
+          if (!chord) {
+            chordStart = cursor;
+            if (!grace) cursor += duration();
+          }
+          reached = Math.max(reached, cursor);
+          const pitch = child(e, 'pitch');
+          if (!pitch || child(e, 'cue')) continue;
+          const alter = number(text(pitch, 'alter'), 0);
+          if (!Number.isInteger(alter)) {
+            microtones++;
+            continue;
+          }
+          const key = (number(text(pitch, 'octave'), 4) + 1) * 12 + (steps[text(pitch, 'step')] ?? 0) + alter + transpose;
+          const ties = children(e, 'tie').map((t) => t.getAttribute('type'));
+          if (ties.length === 0) {
+            for (const notations of children(e, 'notations')) ties.push(...children(notations, 'tied').map((t) => t.getAttribute('type')));
+          }
+          const continued = ties.includes('stop') && tied.has(key);
+          if (ties.includes('start')) tied.add(key);
+          else if (continued) tied.delete(key);
+          if (continued) continue;
+          const voice = text(e, 'voice') || '1';
+          let order = null;
+          if (grace) {
+            const slot = `${voice} ${at}`;
+            if (!chord) graces.set(slot, (graces.get(slot) ?? -1) + 1);
+            order = graces.get(slot) ?? 0;
+          }
+          notes.push({
+            part: p, voice, time: start + at, grace: order, pc: ((key % 12) + 12) % 12,
+            measure: measureNumber, beat: 1 + (at * beatType) / 4, at: e,
+          });
+        }
+      }
+      start += reached;
+      graces = null;
+    }
+  });
+  const identification = child(root, 'identification');
+  const composer = children(identification, 'creator').find((c) => c.getAttribute('type') === 'composer');
+  return {
+    format, title: text(child(root, 'work'), 'work-title') || text(root, 'movement-title') || '',
+    composer: composer?.textContent.trim() ?? '', parts: names, notes, microtones, source: document,
+  };
+}
+
+// ---- .mxl: a zip whose META-INF/container.xml names the score
+
+async function scoreInZip(bytes) {
+  const data = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const damaged = () => fail('El archivo .mxl está dañado o incompleto: no se puede leer.');
+  // The end of the central directory, from the end (after a comment, if any).
+  let end = -1;
+  for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 22 - 0xffff); i--) {
+    if (data.getUint32(i, true) === 0x06054b50) {
+      end = i;
+      break;
+    }
+  }
+  if (end < 0) damaged();
+  const count = data.getUint16(end + 10, true);
+  let at = data.getUint32(end + 16, true);
+  const entries = new Map();
+  for (let k = 0; k < count; k++) {
+    if (at + 46 > bytes.length || data.getUint32(at, true) !== 0x02014b50) damaged();
+    const nameLength = data.getUint16(at + 28, true);
+    const entry = {
+      method: data.getUint16(at + 10, true),
+      packed: data.getUint32(at + 20, true),
+      size: data.getUint32(at + 24, true),
+      offset: data.getUint32(at + 42, true),
+    };
+    entries.set(new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength)), entry);
+    at += 46 + nameLength + data.getUint16(at + 30, true) + data.getUint16(at + 32, true);
+  }
+  const inflate = async (name) => {
+    const entry = entries.get(name);
+    if (!entry) damaged();
+    if (entry.size > LARGEST) fail('La partitura comprimida ocuparía más de 100 MB al descomprimirla: no se lee.');
+    const local = entry.offset;
+    if (local + 30 > bytes.length || data.getUint32(local, true) !== 0x04034b50) damaged();
+    const from = local + 30 + data.getUint16(local + 26, true) + data.getUint16(local + 28, true);
+    if (from + entry.packed > bytes.length) damaged();
+    const packed = bytes.subarray(from, from + entry.packed);
+    if (entry.method === 0) return packed;
+    if (entry.method !== 8) damaged();
+    // Inflated a part at a time, and stopped past the limit whatever the
+    // directory says the size is.
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let total = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > LARGEST) {
+          reader.cancel().catch(() => {});
+          fail('La partitura comprimida ocuparía más de 100 MB al descomprimirla: no se lee.');
+        }
+        parts.push(value);
+      }
+    } catch (error) {
+      if (error instanceof ScoreError) throw error;
+      damaged();
+    }
+    const out = new Uint8Array(total);
+    let offset = 0;
+    for (const part of parts) {
+      out.set(part, offset);
+      offset += part.length;
+    }
+    return out;
+  };
+  const container = parseXml(await inflate('META-INF/container.xml'));
+  const rootfile = [...container.getElementsByTagName('rootfile')].find((r) => {
+    const type = r.getAttribute('media-type');
+    return !type || type.includes('musicxml');
+  });
+  if (!rootfile) fail('El archivo .mxl no dice dónde está la partitura.');
+  return inflate(rootfile.getAttribute('full-path'));
+}
+
+// ---- Standard MIDI Files
+
+function readMidi(bytes) {
+  const data = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const incomplete = (track) =>
+    fail(`El archivo MIDI está incompleto o dañado${track === undefined ? '' : ` (pista ${track + 1})`}.`);
+  if (bytes.length < 14) incomplete();
+  const format = data.getUint16(8);
+  const division = data.getUint16(12);
+  if (format > 1) fail('Es un archivo MIDI de formato 2 (pistas independientes), que esta página no lee.');
+  // Ticks per quarter note; a division in SMPTE frames is read as if a
+  // quarter note lasted half a second.
+  const perQuarter = division & 0x8000 ? ((256 - (division >> 8)) * (division & 0xff)) / 2 : division;
+  if (perQuarter === 0) incomplete();
+  const chunks = [];
+  const tracks = [];
+  for (let at = 8 + data.getUint32(4); at < bytes.length;) {
+    if (at + 8 > bytes.length) incomplete(tracks.length);
+    const length = data.getUint32(at + 4);
+    const type = String.fromCharCode(...bytes.subarray(at, at + 4));
+    if (at + 8 + length > bytes.length) incomplete(tracks.length);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'MTrk') {
+      const events = readTrack(body, () => incomplete(tracks.length));
+      tracks.push(events);
+      chunks.push({ track: events });
+    } else {
+      chunks.push({ raw: bytes.subarray(at, at + 8 + length) });
+    }
+    at += 8 + length;
+  }
+  if (tracks.length === 0) incomplete();
+  // The time signatures of every track, for the measures.
+  const signatures = tracks.flat().filter((e) => e.meta === 0x58 && e.data.length >= 2)
+    .map((e) => ({ tick: e.tick, beats: e.data[0] || 4, beatType: 2 ** e.data[1] }))
+    .sort((a, b) => a.tick - b.tick);
+  const place = measures(signatures, perQuarter);
+  const notes = [];
+  const names = [];
+  const partOfTrack = [];
+  tracks.forEach((events, t) => {
+    const sounding = events.filter((e) => e.status >> 4 === 0x9 && (e.status & 0xf) !== 9 && e.data[1] > 0);
+    if (sounding.length === 0) return;
+    const named = events.find((e) => e.meta === 0x03);
+    const part = names.length;
+    partOfTrack[t] = part;
+    names.push((named && new TextDecoder('latin1').decode(named.data).trim()) || `Pista ${t + 1}`);
+    for (const e of sounding) {
+      const { measure, beat } = place(e.tick);
+      notes.push({
+        part, voice: String((e.status & 0xf) + 1), time: e.tick / perQuarter, grace: null, pc: e.data[0] % 12,
+        measure: String(measure), beat, at: { track: t, event: e },
+      });
+    }
+  });
+  const title = tracks[0]?.find((e) => e.meta === 0x03 && partOfTrack[0] === undefined);
+  return {
+    format: 'midi', title: title ? new TextDecoder('latin1').decode(title.data).trim() : '', composer: '',
+    parts: names, notes, microtones: 0, source: { header: bytes.subarray(0, 8 + data.getUint32(4)), chunks },
+  };
+}
+
+// A track's events, each { tick, status, data } with the status byte always
+// given (running status undone); meta events also have `meta`, their type.
+function readTrack(body, incomplete) {
+  const events = [];
+  let at = 0;
+  let tick = 0;
+  let running = 0;
+  const variable = () => {
+    let value = 0;
+    for (let k = 0; k < 4; k++) {
+      if (at >= body.length) incomplete();
+      const byte = body[at++];
+      value = value * 128 + (byte & 0x7f);
+      if (!(byte & 0x80)) return value;
+    }
+    return incomplete();
+  };
+  const take = (length) => {
+    if (at + length > body.length) incomplete();
+    at += length;
+    return body.subarray(at - length, at);
+  };
+  while (at < body.length) {
+    tick += variable();
+    if (at >= body.length) incomplete();
+    let status = body[at];
+    if (status & 0x80) at++;
+    else if (running) status = running;
+    else incomplete();
+    if (status === 0xff) {
+      const meta = take(1)[0];
+      events.push({ tick, status, meta, data: take(variable()) });
+      if (meta === 0x2f) break;
+    } else if (status === 0xf0 || status === 0xf7) {
+      events.push({ tick, status, data: take(variable()) });
+    } else if (status >= 0x80 && status < 0xf0) {
+      running = status;
+      events.push({ tick, status, data: take(status >> 4 === 0xc || status >> 4 === 0xd ? 1 : 2) });
+    } else {
+      incomplete();
+    }
+  }
+  return events;
+}
+
+// The measure, from 1, and the beat in it of a tick, from the time
+// signatures (4/4 until the first); a signature that comes mid-measure
+// begins a measure there.
+function measures(signatures, perQuarter) {
+  const spans = [{ tick: 0, measure: 1, beats: 4, beatType: 4 }];
+  for (const s of signatures) {
+    const last = spans.at(-1);
+    const length = (last.beats * 4 * perQuarter) / last.beatType;
+    const measure = last.measure + Math.ceil((s.tick - last.tick) / length - 1e-9);
+    if (s.tick === last.tick) spans.pop();
+    spans.push({ tick: s.tick, measure: s.tick === last.tick ? last.measure : measure, beats: s.beats, beatType: s.beatType });
+  }
+  return (tick) => {
+    let span = spans[0];
+    for (const s of spans) if (s.tick <= tick) span = s;
+    const length = (span.beats * 4 * perQuarter) / span.beatType;
+    const within = Math.floor((tick - span.tick) / length + 1e-9);
+    const offset = tick - span.tick - within * length;
+    return { measure: span.measure + within, beat: 1 + (offset * span.beatType) / (4 * perQuarter) };
+  };
+}
+
+// ---- The score given back, marked
+
+// The score read by readScore with, for each mark { label, notes: [{ note,
+// order }] } (notes as readScore gave them, in the mark's order): for
+// MusicXML, the label as words above its first note and the order numbers
+// as a lyric line of its own under its notes; for MIDI, a marker with the
+// label at its first note, in that note's track. Nothing else changes.
+// Returns { bytes, extension }.
+export function markScore(score, marks) {
+  return score.format === 'midi' ? markMidi(score, marks) : markXml(score, marks);
+}
+
+function markXml(score, marks) {
+  const document = score.source.cloneNode(true);
+  // The clone's notes, in the order the original's are found.
+  const originals = [...score.source.getElementsByTagName('note')];
+  const copies = [...document.getElementsByTagName('note')];
+  const copyOf = new Map(originals.map((note, i) => [note, copies[i]]));
+  const namespace = document.documentElement.namespaceURI;
+  const make = (name, content) => {
+    const e = document.createElementNS(namespace, name);
+    if (content !== undefined) e.textContent = content;
+    return e;
+  };
+  // Lyric lines after those the score already has.
+  let line = 0;
+  for (const lyric of document.getElementsByTagName('lyric')) line = Math.max(line, number(lyric.getAttribute('number'), 0));
+  const linesOf = new Map();
+  marks.forEach((mark, k) => {
+    const elements = mark.notes.map(({ note }) => copyOf.get(note.at));
+    // The first line that none of its notes has yet.
+    let own = 1;
+    while (elements.some((e) => linesOf.get(e)?.has(own))) own++;
+    for (const e of elements) {
+      if (!linesOf.has(e)) linesOf.set(e, new Set());
+      linesOf.get(e).add(own);
+    }
+    // Above the first note, before its chord's first note.
+    let first = elements[0];
+    while (child(first, 'chord') && first.previousElementSibling?.localName === 'note') first = first.previousElementSibling;
+    const direction = make('direction');
+    direction.setAttribute('placement', 'above');
+    direction.setAttribute('id', `serie-${k + 1}`);
+    const type = make('direction-type');
+    type.append(make('words', mark.label));
+    direction.append(type);
+    if (child(first, 'voice')) direction.append(make('voice', text(first, 'voice')));
+    if (child(first, 'staff')) direction.append(make('staff', text(first, 'staff')));
+    first.before(direction);
+    mark.notes.forEach(({ order }, i) => {
+      const lyric = make('lyric');
+      lyric.setAttribute('number', String(line + own));
+      lyric.setAttribute('name', 'serie');
+      lyric.setAttribute('placement', 'below');
+      lyric.append(make('syllabic', 'single'), make('text', String(order)));
+      const after = child(elements[i], 'play') ?? child(elements[i], 'listen');
+      if (after) after.before(lyric);
+      else elements[i].append(lyric);
+    });
+  });
+  const xml = new XMLSerializer().serializeToString(document);
+  const declared = xml.startsWith('<?xml') ? xml : `<?xml version="1.0" encoding="UTF-8"?>\n${xml}`;
+  return { bytes: new TextEncoder().encode(declared), extension: 'musicxml' };
+}
+
+function markMidi(score, marks) {
+  const markers = new Map();
+  for (const mark of marks) {
+    const { track, event } = mark.notes[0].note.at;
+    if (!markers.has(track)) markers.set(track, []);
+    markers.get(track).push({ before: event, label: mark.label });
+  }
+  const out = [score.source.header];
+  let track = 0;
+  for (const chunk of score.source.chunks) {
+    if (chunk.raw) {
+      out.push(chunk.raw);
+      continue;
+    }
+    const added = markers.get(track++) ?? [];
+    const body = [];
+    let tick = 0;
+    const write = (at, bytes) => {
+      body.push(variableLength(at - tick), bytes);
+      tick = at;
+    };
+    for (const event of chunk.track) {
+      for (const { label } of added.filter((m) => m.before === event)) {
+        const text = new TextEncoder().encode(label);
+        write(event.tick, Uint8Array.of(0xff, 0x06, ...variableLength(text.length), ...text));
+      }
+      const head = event.status === 0xff ? [0xff, event.meta, ...variableLength(event.data.length)]
+        : event.status === 0xf0 || event.status === 0xf7 ? [event.status, ...variableLength(event.data.length)]
+          : [event.status];
+      write(event.tick, Uint8Array.of(...head, ...event.data));
+    }
+    const length = body.reduce((sum, b) => sum + b.length, 0);
+    out.push(Uint8Array.of(0x4d, 0x54, 0x72, 0x6b, length >>> 24, (length >> 16) & 0xff, (length >> 8) & 0xff, length & 0xff), ...body);
+  }
+  const total = out.reduce((sum, b) => sum + b.length, 0);
+  const bytes = new Uint8Array(total);
+  let offset = 0;
+  for (const b of out) {
+    bytes.set(b, offset);
+    offset += b.length;
+  }
+  return { bytes, extension: 'mid' };
+}
+
+function variableLength(value) {
+  const bytes = [value & 0x7f];
+  for (value = Math.floor(value / 128); value > 0; value = Math.floor(value / 128)) bytes.unshift((value & 0x7f) | 0x80);
+  return Uint8Array.from(bytes);
+}

@@ -1,0 +1,334 @@
+// The row in a score: a MusicXML or MIDI file opened on the page (read by
+// score_reader.js, loaded the first time), its notes in lines (each voice,
+// each part, the whole score), and the core's statements of the row's forms
+// in them laid out: where each is, the near ones, the notes that belong to
+// none, and the row the score seems to use when none is typed. The score
+// comes back with the forms marked, and the list as CSV.
+import { element } from './analysis_view.js';
+import { csv } from './exports.js';
+import { formNotes, labelOf, notations } from './forms.js';
+
+// A number as the page writes it: a comma before the decimals, at most two.
+const decimal = (x) => String(Math.round(x * 100) / 100).replace('.', ',');
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+// The score's notes as lines: each voice of each part, each part, and the
+// whole score; a line's events are its notes that begin at the same moment
+// (a grace note alone, just before), in time order.
+function linesOf(score) {
+  const moment = (note) => Math.round(note.time * 1e6);
+  const byTime = (a, b) => moment(score.notes[a]) - moment(score.notes[b]) ||
+    (score.notes[a].grace ?? Infinity) - (score.notes[b].grace ?? Infinity);
+  const line = (kind, part, voice, indices) => {
+    indices.sort(byTime);
+    const events = [];
+    for (const i of indices) {
+      const last = events.at(-1);
+      if (last && byTime(last.notes[0], i) === 0) last.notes.push(i);
+      else events.push({ notes: [i] });
+    }
+    for (const event of events) event.pcs = [...new Set(event.notes.map((i) => score.notes[i].pc))].sort((a, b) => a - b);
+    return { kind, part, voice, events };
+  };
+  const voices = new Map();
+  const parts = score.parts.map(() => []);
+  score.notes.forEach((note, i) => {
+    const key = `${note.part} ${note.voice}`;
+    if (!voices.has(key)) voices.set(key, { part: note.part, voice: note.voice, notes: [] });
+    voices.get(key).notes.push(i);
+    parts[note.part].push(i);
+  });
+  const ordered = [...voices.values()].sort((a, b) => a.part - b.part);
+  return [
+    ...ordered.map((v) => line('voz', v.part, v.voice, v.notes)),
+    ...parts.flatMap((notes, p) => (notes.length ? [line('parte', p, null, notes)] : [])),
+    line('partitura', null, null, score.notes.map((_, i) => i)),
+  ];
+}
+
+// `elements`: the section's parts by role; `core()` the program's module,
+// or null while it loads; `onShow(labels)` lights forms in the matrix and
+// puts the first on the staff; `onUse(text)` types a row into the program.
+export function createScoreView(elements, { core, onShow, onUse }) {
+  const { input, section, status, about, ask, results } = elements;
+  let reader = null;
+  let score = null;
+  let lines = null;
+  // The row of the matrix shown, and whether the page proposes its own.
+  let typed = null;
+  let proposing = false;
+  let row = null;
+  let proposal = null;
+  let found = null;
+  let numbering = 'primera';
+  let notation = 'numeros';
+
+  const partName = (p) => score.parts[p];
+  const where = (line) => ({
+    part: line.kind === 'partitura' ? 'toda la partitura' : partName(line.part),
+    voice: line.kind === 'voz' ? line.voice : line.kind === 'parte' ? 'toda la parte' : 'toda la partitura',
+  });
+  const noteName = (p) => {
+    const { numbers, names } = notations[notation] ?? notations.numeros;
+    return names[numbers && numbering === 'primera' ? (p - row[0] + 12) % 12 : p];
+  };
+  const label = (s) => labelOf(s, row[0], numbering);
+  const notesOf = (line, s) => line.events.slice(s.first, s.last + 1).flatMap((e) => e.notes);
+
+  // The core's statements of `row`, each listed once: not again for a part
+  // or the score where a voice or a part has it with the same notes.
+  function search() {
+    const answer = core().findStatements(row, lines.map((line) => line.events.map((e) => e.pcs)));
+    const once = (list, kind) => {
+      const seen = new Set();
+      return list.filter((s) => {
+        const key = `${kind(s)} ${notesOf(lines[s.line], s).sort((a, b) => a - b).join(',')}`;
+        if (seen.has(key)) return false;
+        seen.add(key);
+        return true;
+      }).map((s) => {
+        const line = lines[s.line];
+        const first = score.notes[line.events[s.first].notes[0]];
+        return { ...s, line, time: first.time, measure: first.measure, beat: first.beat };
+      }).sort((a, b) => a.time - b.time || lines.indexOf(a.line) - lines.indexOf(b.line));
+    };
+    const statements = once(answer.statements, (s) => `${s.op}${s.n}`);
+    const near = once(answer.near, (s) => `${s.op}${s.n} ${s.kind} ${s.position} ${s.pc}`);
+    const belong = new Set(statements.flatMap((s) => notesOf(s.line, s)));
+    const stray = score.notes.map((_, i) => i).filter((i) => !belong.has(i))
+      .sort((a, b) => score.notes[a].time - score.notes[b].time || score.notes[a].part - score.notes[b].part);
+    return { statements, near, stray, belong: belong.size };
+  }
+
+  // The proposal, as first heard: the form of it of the earliest statement
+  // of single notes in the score.
+  function propose() {
+    const proposed = core().proposeRow(lines.map((line) => line.events.map((e) => e.pcs)));
+    if (!proposed) return null;
+    row = proposed;
+    const { statements } = search();
+    const heard = statements.find((s) => s.line.events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1)) ?? statements[0];
+    return { notes: formNotes(proposed, heard), heard };
+  }
+
+  function differs(s, form) {
+    const at = s.position;
+    switch (s.kind) {
+      case 'cambiada': return `${noteName(s.pc)} en lugar de ${noteName(form[at - 1])}, nota ${at}`;
+      case 'intercambiadas': return `notas ${at} y ${at + 1} intercambiadas`;
+      case 'falta': return `falta la nota ${at}, ${noteName(s.pc)}`;
+      default: return `${noteName(s.pc)} de más entre las notas ${at} y ${at + 1}`;
+    }
+  }
+
+  const heardNotes = (s) => s.line.events.slice(s.first, s.last + 1)
+    .map((e) => (e.pcs.length === 1 ? noteName(e.pcs[0]) : `(${e.pcs.map(noteName).join(' ')})`)).join(' ');
+
+  // The cells of a statement's line in the tables and in the CSV.
+  const cells = (s) => {
+    const { part, voice } = where(s.line);
+    return [part, voice, s.measure, decimal(s.beat), label(s), heardNotes(s)];
+  };
+
+  function table(caption, list, near) {
+    const t = element('table');
+    t.className = 'statements';
+    t.append(element('caption', caption));
+    const head = element('tr');
+    for (const name of ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', ...(near ? ['Diferencia'] : [])]) {
+      const th = element('th', name);
+      th.scope = 'col';
+      head.append(th);
+    }
+    const thead = element('thead');
+    thead.append(head);
+    const body = element('tbody');
+    for (const s of list) {
+      const tr = element('tr');
+      const [part, voice, measure, beat, form, notes] = cells(s);
+      tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat));
+      const formCell = element('td');
+      if (proposing) {
+        formCell.textContent = form;
+      } else {
+        const button = element('button', form);
+        button.type = 'button';
+        button.setAttribute('aria-label', `${form}, señalar en la matriz`);
+        button.addEventListener('click', () => onShow([form]));
+        formCell.append(button);
+      }
+      tr.append(formCell, element('td', notes));
+      if (near) tr.append(element('td', differs(s, formNotes(row, s))));
+      body.append(tr);
+    }
+    t.append(thead, body);
+    const box = element('div');
+    box.className = 'table-box';
+    box.append(t);
+    return box;
+  }
+
+  const button = (text, action) => {
+    const b = element('button', text);
+    b.type = 'button';
+    b.addEventListener('click', action);
+    return b;
+  };
+
+  function render() {
+    if (!score) return;
+    const { statements, near, stray, belong } = found;
+    const parts = [];
+    if (proposing) {
+      if (!proposal) {
+        parts.push(element('p', 'No se encuentra en la partitura ninguna serie de doce notas distintas seguidas: escriba la serie en la consola.'));
+      } else {
+        const { part } = where(proposal.heard.line);
+        const p = element('p', `La serie parece ser ${proposal.notes.join(' ')}, tal como suena por primera vez ` +
+          `(${part}, compás ${proposal.heard.measure}). Las formas se nombran tomándola como P0. `);
+        p.append(button('Usar esta serie', () => onUse(proposal.notes.join(' '))));
+        parts.push(p);
+      }
+    }
+    if (!proposing || proposal) {
+      parts.push(element('h3', 'Enunciados'));
+      parts.push(statements.length ? table('Enunciados de las formas de la serie, en el orden de la partitura', statements, false)
+        : element('p', 'Ninguna forma de la serie suena completa en la partitura.'));
+      parts.push(element('h3', 'Casi enunciados'));
+      parts.push(near.length ? table('Casi enunciados: a un cambio de una forma de la serie', near, true)
+        : element('p', 'Ninguno: no hay formas con una sola nota cambiada, de más, de menos o dos intercambiadas.'));
+      parts.push(element('h3', 'Notas fuera de la serie'));
+      parts.push(element('p', stray.length === 0 ? 'Ninguna: todas las notas pertenecen a algún enunciado.'
+        : `${plural(stray.length, 'nota no pertenece', 'notas no pertenecen')} a ningún enunciado` +
+          `${stray.length > 50 ? '; estas son las 50 primeras' : ''}:`));
+      if (stray.length) {
+        const list = element('ul');
+        list.className = 'stray';
+        for (const i of stray.slice(0, 50)) {
+          const note = score.notes[i];
+          list.append(element('li', `${partName(note.part)}, compás ${note.measure}, tiempo ${decimal(note.beat)}: ${noteName(note.pc)}`));
+        }
+        parts.push(list);
+      }
+      const downloads = element('p');
+      downloads.className = 'export';
+      downloads.append(button('Descargar la partitura con las formas marcadas', downloadScore), ' ',
+        button('Descargar la lista (CSV)', downloadCsv));
+      parts.push(downloads);
+    }
+    results.replaceChildren(...parts);
+    results.hidden = false;
+    status.textContent = proposing && !proposal ? 'No se encontró ninguna serie en la partitura.'
+      : `${plural(statements.length, 'enunciado', 'enunciados')}; ${belong} de ${score.notes.length} notas ` +
+        `pertenecen a alguno${near.length ? `; ${plural(near.length, 'casi enunciado', 'casi enunciados')}` : ''}.`;
+  }
+
+  function describe() {
+    const facts = [];
+    if (score.title) facts.push(element('p', `«${score.title}»${score.composer ? `, de ${score.composer}` : ''}.`));
+    else if (score.composer) facts.push(element('p', `De ${score.composer}.`));
+    facts.push(element('p', `${score.parts.length === 1 ? 'Parte' : 'Partes'}: ${score.parts.join(', ')}. ` +
+      `${score.notes.length} notas leídas.` +
+      (score.microtones ? ` ${plural(score.microtones, 'nota microtonal no se tiene', 'notas microtonales no se tienen')} en cuenta.` : '')));
+    about.replaceChildren(...facts);
+  }
+
+  // Searches again: with the row typed, or with the one proposed.
+  function refresh() {
+    if (!score || !core()) return;
+    proposing = proposing || typed === null;
+    if (proposing) {
+      proposal = propose();
+      row = proposal ? proposal.notes : null;
+    } else {
+      row = typed;
+    }
+    found = row ? search() : { statements: [], near: [], stray: [], belong: 0 };
+    render();
+  }
+
+  async function open(file) {
+    if (!file) return;
+    if (!core()) {
+      status.textContent = 'El programa aún se está cargando: abra la partitura de nuevo en un momento.';
+      return;
+    }
+    status.textContent = 'Leyendo la partitura…';
+    let read;
+    try {
+      reader ??= await import('./score_reader.js');
+      read = await reader.readScore(file);
+    } catch (error) {
+      status.textContent = reader && error instanceof reader.ScoreError ? error.message
+        : 'No se pudo leer la partitura: el archivo no es lo que parece.';
+      return;
+    }
+    score = read;
+    lines = linesOf(score);
+    proposing = false;
+    describe();
+    refresh();
+    ask.disabled = false;
+  }
+
+  function download(bytes, type, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type }));
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 0);
+    status.textContent = `Descargado ${name}.`;
+  }
+  const base = () => score.name.replace(/\.[^.]*$/, '') || 'partitura';
+
+  function downloadScore() {
+    const marks = found.statements.map((s) => {
+      const form = formNotes(row, s);
+      return {
+        label: label(s),
+        notes: notesOf(s.line, s).map((i) => ({ note: score.notes[i], order: form.indexOf(score.notes[i].pc) + 1 })),
+      };
+    });
+    const { bytes, extension } = reader.markScore(score, marks);
+    download(bytes, extension === 'mid' ? 'audio/midi' : 'application/vnd.recordare.musicxml+xml', `${base()}-formas.${extension}`);
+  }
+
+  function downloadCsv() {
+    const rows = [['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia']];
+    for (const s of found.statements) rows.push(['enunciado', ...cells(s), '']);
+    for (const s of found.near) rows.push(['casi', ...cells(s), differs(s, formNotes(row, s))]);
+    download(csv(rows), 'text/csv;charset=utf-8', `${base()}-formas.csv`);
+  }
+
+  input.addEventListener('change', () => {
+    open(input.files[0]);
+    input.value = '';
+  });
+  section.addEventListener('dragover', (event) => {
+    if ([...(event.dataTransfer?.types ?? [])].includes('Files')) event.preventDefault();
+  });
+  section.addEventListener('drop', (event) => {
+    if (!event.dataTransfer?.files.length) return;
+    event.preventDefault();
+    open(event.dataTransfer.files[0]);
+  });
+  ask.addEventListener('click', () => {
+    proposing = true;
+    refresh();
+  });
+
+  return {
+    // The row of the matrix shown, typed into the program: searched for.
+    setRow(notes) {
+      typed = notes;
+      proposing = false;
+      refresh();
+    },
+    // The numbering and the notation chosen above the matrix.
+    name(chosenNumbering, chosenNotation) {
+      numbering = chosenNumbering;
+      notation = chosenNotation;
+      render();
+    },
+  };
+}
