@@ -17,8 +17,9 @@ const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 // (a grace note alone, just before), in time order.
 function linesOf(score) {
   const moment = (note) => Math.round(note.time * 1e6);
-  const byTime = (a, b) => moment(score.notes[a]) - moment(score.notes[b]) ||
-    (score.notes[a].grace ?? Infinity) - (score.notes[b].grace ?? Infinity);
+  // Grace notes come before the note at their moment, in their order.
+  const slot = (note) => (note.grace === null ? 1e9 : note.grace);
+  const byTime = (a, b) => moment(score.notes[a]) - moment(score.notes[b]) || slot(score.notes[a]) - slot(score.notes[b]);
   const line = (kind, part, voice, indices) => {
     indices.sort(byTime);
     const events = [];
@@ -121,8 +122,13 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     }
   }
 
+  // A chord's notes from the lowest number shown, or from Do.
+  const upward = (pcs) => {
+    const from = notations[notation]?.numbers && numbering === 'primera' ? row[0] : 0;
+    return [...pcs].sort((a, b) => ((a - from + 12) % 12) - ((b - from + 12) % 12));
+  };
   const heardNotes = (s) => s.line.events.slice(s.first, s.last + 1)
-    .map((e) => (e.pcs.length === 1 ? noteName(e.pcs[0]) : `(${e.pcs.map(noteName).join(' ')})`)).join(' ');
+    .map((e) => (e.pcs.length === 1 ? noteName(e.pcs[0]) : `(${upward(e.pcs).map(noteName).join(' ')})`)).join(' ');
 
   // The cells of a statement's line in the tables and in the CSV.
   const cells = (s) => {

@@ -135,3 +135,89 @@ export function form(row, op, n) {
   const notes = row.map((p) => (((op.endsWith('I') ? n - p : n + p) % 12) + 12) % 12);
   return op.startsWith('R') ? notes.reverse() : notes;
 }
+
+// The study the score tests read, on `row`, in 4/4, fifteen measures: what
+// it holds, and where, is what the tests expect the page to find.
+//   Clarinete (in B flat, written a tone above its sound):
+//     m. 1-3   P0 (T0), its last note tied over into m. 4
+//     m. 5-7   T5I read backwards, its 7th note a semitone too high
+//     m. 8-10  T3I, its 4th and 5th notes swapped
+//     m. 11-12 the first six notes of R (RT0), passed on to the piano
+//   Piano (two staves, voices 1 and 5):
+//     m. 1     on beat 2, a grace note and a note that belong to no form; a cue note
+//              and a note a quarter tone sharp, neither of them read
+//     m. 2-4   T9I shared between the hands, a note at a time
+//     m. 12-13 the last six notes of R, after the clarinet's first six
+//     m. 14    T5 as four chords of three notes
+export function study(row) {
+  const quarter = (p, more = {}) => ({ key: 60 + p, dur: 1, ...more });
+  const rest = (dur = 4, more = {}) => ({ rest: true, dur, ...more });
+  const bars = (notes, size = 4) => Array.from({ length: Math.ceil(notes.length / size) }, (_, k) => notes.slice(k * size, k * size + size));
+  const clarinet = [];
+  const written = (n) => ({ ...n, key: n.key + 2 });
+  const p0 = form(row, 'T', 0).map((p) => quarter(p));
+  p0[11].tie = 'start';
+  clarinet.push(...bars(p0));
+  clarinet.push([{ ...p0[11], tie: 'stop' }, rest(3)]);
+  const changed = form(row, 'RTI', 5);
+  changed[6] = (changed[6] + 1) % 12;
+  clarinet.push(...bars(changed.map((p) => quarter(p))));
+  const swapped = form(row, 'TI', 3);
+  [swapped[3], swapped[4]] = [swapped[4], swapped[3]];
+  clarinet.push(...bars(swapped.map((p) => quarter(p))));
+  const retrograde = form(row, 'RT', 0);
+  clarinet.push(retrograde.slice(0, 4).map((p) => quarter(p)), [...retrograde.slice(4, 6).map((p) => quarter(p)), rest(2)]);
+  clarinet.push([rest()], [rest()], [rest()]);
+
+  const piano = [];
+  piano.push([rest(1), quarter(1, { grace: true }), quarter(0), quarter(2, { cue: true }), { key: 62, alter: 0.5, dur: 1 }]);
+  const shared = form(row, 'TI', 9);
+  for (let m = 0; m < 3; m++) {
+    const [a, b, c, d] = shared.slice(4 * m, 4 * m + 4);
+    piano.push([quarter(a), rest(1), quarter(c), rest(1), { backup: 4 },
+      rest(1, { voice: 5, staff: 2 }), quarter(b, { voice: 5, staff: 2 }), rest(1, { voice: 5, staff: 2 }), quarter(d, { voice: 5, staff: 2 })]);
+  }
+  for (let m = 5; m <= 11; m++) piano.push([rest()]);
+  piano.push([rest(2), ...retrograde.slice(6, 8).map((p) => quarter(p))], retrograde.slice(8).map((p) => quarter(p)));
+  const chords = form(row, 'T', 5);
+  piano.push([0, 3, 6, 9].flatMap((k) => chords.slice(k, k + 3).map((p, i) => quarter(p, { chord: i > 0 }))));
+  piano.push([rest()]);
+  return {
+    title: 'Estudio en doce sonidos',
+    composer: 'Ana Serrano',
+    parts: [
+      { name: 'Clarinete', transpose: -2, measures: clarinet.map((m) => m.map((n) => (n.key === undefined ? n : written(n)))) },
+      { name: 'Piano', staves: 2, measures: piano },
+    ],
+  };
+}
+
+// The study's sounding notes for a Standard MIDI File: a track for each
+// part (the piano's voices on channels 1 and 2), 480 ticks a quarter; the
+// grace note a 32nd before its note, the cue and microtonal notes left out.
+export function studyMidi(row) {
+  const score = study(row);
+  const tracks = score.parts.map((part, p) => {
+    const events = [];
+    part.measures.forEach((measure, m) => {
+      let at = 0;
+      let chordAt = 0;
+      for (const n of measure) {
+        if (n.backup !== undefined) {
+          at -= n.backup;
+          continue;
+        }
+        const start = n.chord ? chordAt : at;
+        if (!n.chord) {
+          chordAt = at;
+          if (!n.grace) at += n.dur;
+        }
+        if (n.rest || n.cue || n.alter || n.tie === 'stop') continue;
+        const tick = (m * 4 + start) * 480 - (n.grace ? 60 : 0);
+        events.push({ tick, channel: n.voice === 5 ? 2 : 1, key: n.key + (part.transpose ?? 0), length: n.grace ? 60 : 480 });
+      }
+    });
+    return { name: part.name, events, signatures: p === 0 ? [{ tick: 0, beats: 4, beatType: 4 }] : [] };
+  });
+  return midiFile({ format: 1, division: 480, tracks: [{ name: score.title }, ...tracks] });
+}
