@@ -6,6 +6,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const letters = [['C', 0], ['C', 1], ['D', 0], ['D', 1], ['E', 0], ['F', 0], ['F', 1], ['G', 0], ['G', 1], ['A', 0], ['A', 1], ['B', 0]];
 
@@ -221,3 +222,45 @@ export function studyMidi(row) {
   });
   return midiFile({ format: 1, division: 480, tracks: [{ name: score.title }, ...tracks] });
 }
+
+// A zip of `entries` ({ name, data, size }), each deflated; `size` is what
+// the directory says the entry inflates to (its true size unless given).
+// No checksums: the page's reader does not need them.
+export function zipOf(entries) {
+  const locals = [];
+  const directory = [];
+  let offset = 0;
+  for (const { name, data, size } of entries) {
+    const packed = zlib.deflateRawSync(data);
+    const fileName = Buffer.from(name);
+    const header = (signature, extra) => {
+      const b = Buffer.alloc(signature === 0x04034b50 ? 30 : 46);
+      b.writeUInt32LE(signature, 0);
+      const at = signature === 0x04034b50 ? 4 : 6;
+      if (at === 6) b.writeUInt16LE(20, 4);
+      b.writeUInt16LE(20, at);
+      b.writeUInt16LE(8, at + 4);
+      b.writeUInt32LE(packed.length, at + 14);
+      b.writeUInt32LE(size ?? data.length, at + 18);
+      b.writeUInt16LE(fileName.length, at + 22);
+      extra?.(b);
+      return b;
+    };
+    const local = Buffer.concat([header(0x04034b50), fileName, packed]);
+    directory.push(Buffer.concat([header(0x02014b50, (b) => b.writeUInt32LE(offset, 42)), fileName]));
+    locals.push(local);
+    offset += local.length;
+  }
+  const central = Buffer.concat(directory);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(central.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, central, end]);
+}
+
+// The container of an .mxl whose score is `name`.
+export const container = (name) => Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<container><rootfiles><rootfile full-path="${name}" media-type="application/vnd.recordare.musicxml+xml"/></rootfiles></container>\n`);
