@@ -3,6 +3,8 @@
 // transcript read back.
 import { spawn, spawnSync } from 'node:child_process';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before } from 'node:test';
 
@@ -170,4 +172,20 @@ export async function enterRow(page, row) {
   await page.keyboard.type(row.join(' '));
   await page.keyboard.press('Enter');
   await page.locator('#matriz').waitFor();
+}
+
+const axe = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// The WCAG 2.2 A and AA rules, no violation, in a page of Playwright's. In
+// forced colours the system sets every colour, so contrast is its own; and
+// Chromium's computed style then still gives the page's text fill colour,
+// which axe-core takes for the text's, so the contrast rule is left out
+// there.
+export async function checkAxe(page, state, forced = false) {
+  if (!(await page.evaluate(() => 'axe' in globalThis))) await page.addScriptTag({ content: axe });
+  const { violations } = await page.evaluate((rules) => globalThis.axe.run({
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
+    rules,
+  }), forced ? { 'color-contrast': { enabled: false } } : {});
+  assert.deepEqual(violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(' ')})`), [], state);
 }

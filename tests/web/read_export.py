@@ -1,11 +1,16 @@
 """Reads back a file the page exported, with readers that are not the page's,
 and prints what it holds as JSON for the page's tests.
 
-usage: python3 read_export.py midi|musicxml|csv|wav FILE
+usage: python3 read_export.py midi|musicxml|csv|wav|timed|marked FILE [ORIGINAL]
   midi      the markers and, after each, the notes played (mido)
   musicxml  each measure's words and its notes as MIDI numbers (ElementTree)
   csv       the rows (the csv module)
   wav       the loudest sample, as a fraction of full scale (wave)
+  timed     each track's messages with their ticks from its start (mido)
+  marked    a marked score against its ORIGINAL: whether, without the marks
+            (lyrics named "serie", directions whose id begins "serie-"), it
+            is the original element for element; the marks' words, and each
+            lyric line of marks as the numbers under its notes (ElementTree)
 """
 import array
 import csv
@@ -53,7 +58,47 @@ def read_wav(name):
     return max(map(abs, samples), default=0) / 32768
 
 
+def read_timed(name):
+    import mido
+
+    tracks = []
+    for track in mido.MidiFile(name).tracks:
+        tick, messages = 0, []
+        for message in track:
+            tick += message.time
+            messages.append([tick, str(message.copy(time=0))])
+        tracks.append(messages)
+    return tracks
+
+
+def is_mark(element):
+    tag = element.tag.rsplit("}", 1)[-1]
+    return (tag == "lyric" and element.get("name") == "serie") or (
+        tag == "direction" and element.get("id", "").startswith("serie-"))
+
+
+def unmarked(element):
+    """The element as a tuple of its tag, attributes, text and children, marks left out."""
+    text = (element.text or "").strip()
+    kids = tuple(unmarked(child) for child in element if not is_mark(child))
+    return (element.tag, tuple(sorted(element.attrib.items())), text, kids)
+
+
+def read_marked(name, original):
+    marked = ET.parse(name).getroot()
+    lines = {}
+    for lyric in marked.iter("lyric"):
+        if lyric.get("name") == "serie":
+            lines.setdefault(lyric.get("number"), []).append(int(lyric.findtext("text")))
+    return {
+        "same": unmarked(marked) == unmarked(ET.parse(original).getroot()),
+        "labels": [d.findtext(".//words") for d in marked.iter("direction") if is_mark(d)],
+        "lines": sorted(lines.values()),
+    }
+
+
 if __name__ == "__main__":
-    kind, name = sys.argv[1:]
-    read = {"midi": read_midi, "musicxml": read_musicxml, "csv": read_csv, "wav": read_wav}[kind]
-    json.dump(read(name), sys.stdout)
+    kind, name, *more = sys.argv[1:]
+    read = {"midi": read_midi, "musicxml": read_musicxml, "csv": read_csv, "wav": read_wav,
+            "timed": read_timed, "marked": read_marked}[kind]
+    json.dump(read(name, *more), sys.stdout)

@@ -26,7 +26,7 @@ const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 function item(n, divisions) {
   if (n.backup !== undefined) return `<backup><duration>${n.backup * divisions}</duration></backup>`;
   if (n.forward !== undefined) return `<forward><duration>${n.forward * divisions}</duration></forward>`;
-  if (n.transpose !== undefined) return `<attributes><transpose><diatonic>0</diatonic><chromatic>${n.transpose}</chromatic></transpose></attributes>`;
+  if (n.transpose !== undefined) return `<attributes><transpose><diatonic>${Math.round((n.transpose * 7) / 12)}</diatonic><chromatic>${n.transpose}</chromatic></transpose></attributes>`;
   const types = (t) => (t === 'both' ? ['stop', 'start'] : t ? [t] : []);
   let xml = '<note>';
   if (n.grace) xml += '<grace slash="yes"/>';
@@ -49,7 +49,7 @@ export function musicXml(score) {
   const attributes = (part) => `<attributes><divisions>${divisions}</divisions><key><fifths>0</fifths></key>` +
     `<time><beats>${beats}</beats><beat-type>${beatType}</beat-type></time>` +
     `${part.staves ? `<staves>${part.staves}</staves>` : ''}<clef><sign>G</sign><line>2</line></clef>` +
-    `${part.transpose ? `<transpose><diatonic>0</diatonic><chromatic>${part.transpose}</chromatic></transpose>` : ''}</attributes>`;
+    `${part.transpose ? `<transpose><diatonic>${Math.round((part.transpose * 7) / 12)}</diatonic><chromatic>${part.transpose}</chromatic></transpose>` : ''}</attributes>`;
   const measureNumber = (part, m) => part.numbers?.[m] ?? String(m + 1);
   const content = (part, m) => (m === 0 ? attributes(part) : '') + part.measures[m].map((n) => item(n, divisions)).join('');
   const root = timewise ? 'score-timewise' : 'score-partwise';

@@ -4,32 +4,16 @@
 // forced colours; a 320-pixel screen and text at 200 %; targets and focus.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  chromiumServing, endLine, enterRow, native, open, prompt, singleFile, transcript, waitForEnding,
+  checkAxe, chromiumServing, endLine, enterRow, native, open, prompt, singleFile, transcript, waitForEnding,
 } from './harness.mjs';
 
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
-const axe = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-// The WCAG 2.2 A and AA rules, no violation. In forced colours the system
-// sets every colour, so contrast is its own; and Chromium's computed style
-// then still gives the page's text fill colour, which axe-core takes for the
-// text's, so the contrast rule is left out there.
-async function checkAxe(page, state, forced = false) {
-  if (!(await page.evaluate(() => 'axe' in globalThis))) await page.addScriptTag({ content: axe });
-  const { violations } = await page.evaluate((rules) => globalThis.axe.run({
-    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa'] },
-    rules,
-  }), forced ? { 'color-contrast': { enabled: false } } : {});
-  assert.deepEqual(violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(' ')})`), [], state);
-}
-
 const earlier = (page) => page.locator('#earlier').evaluate((e) => [...e.children].map((run) => run.textContent));
 
 describe('the page for a first-time student', () => {

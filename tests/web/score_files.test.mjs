@@ -1,0 +1,170 @@
+// Scores to and from real programs, in Chromium: the study of
+// tests/web/scores.mjs as MuseScore writes it (musescore3, headless, to .mxl
+// and to MusicXML of its own, with its voices, staves and layout), read by
+// the page as the test's own file is; the score given back with the forms
+// marked, read by Python's XML parser (the input whole, the marks added) and
+// engraved by MuseScore and by LilyPond into PDFs whose text shows the
+// labels; the marked MIDI file read by mido, every event at its time and a
+// marker at each statement; the list read by Python's csv module. Then the
+// section's accessibility in light, dark and forced colours, and its width
+// on a phone.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { checkAxe, chromiumServing, enterRow, open } from './harness.mjs';
+import { musicXml, study, studyMidi } from './scores.mjs';
+
+const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+
+function run(command, args, options = {}) {
+  const result = spawnSync(command, args, { encoding: 'utf8', timeout: 120000, ...options });
+  if (result.error) throw new Error(`${command}: ${result.error.message}`);
+  assert.equal(result.status, 0, `${command} ${args.join(' ')}:\n${result.stderr}`);
+  return result.stdout;
+}
+const reader = path.join(import.meta.dirname, 'read_export.py');
+const readBack = (kind, ...files) => JSON.parse(run('/usr/bin/python3', [reader, kind, ...files]));
+// MuseScore 3 without a display, its settings in a folder of the test's.
+const museScore = (args, home) => run('mscore3', args, {
+  env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', HOME: home, XDG_RUNTIME_DIR: home, XDG_CONFIG_HOME: home },
+});
+const pdfText = (pdf) => run('pdftotext', ['-layout', pdf, '-']);
+
+describe('scores to and from real programs', () => {
+  const chromium = chromiumServing();
+  let dir;
+  before(() => {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-scores-'));
+  });
+  after(() => {
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  // The page with the row typed, and the score at `file` opened.
+  async function scorePage(file, options = {}) {
+    const page = await open(chromium.browser, chromium.url, options);
+    await enterRow(page, row);
+    await page.check('input[name="numeracion"][value="primera"]');
+    await page.setInputFiles('#abrir-partitura', file);
+    await page.waitForFunction(() => /enunciados;/.test(document.getElementById('partitura-estado').textContent));
+    return page;
+  }
+  const tables = (page) => page.evaluate(() =>
+    [...document.querySelectorAll('#partitura-resultados table')].map((t) => [...t.tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent))));
+  async function download(page, text) {
+    const [file] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: text }).click()]);
+    const saved = path.join(dir, file.suggestedFilename());
+    await file.saveAs(saved);
+    return saved;
+  }
+
+  test('the study as MuseScore saves it, compressed and not, reads as the study itself', async () => {
+    const original = path.join(dir, 'estudio.musicxml');
+    fs.writeFileSync(original, musicXml(study(row)));
+    const page = await scorePage(original);
+    const expected = await tables(page);
+    const status = await page.locator('#partitura-estado').textContent();
+    await page.close();
+    for (const saved of ['estudio-musescore.mxl', 'estudio-musescore.musicxml']) {
+      museScore(['-o', path.join(dir, saved), original], dir);
+      const other = await scorePage(path.join(dir, saved));
+      assert.deepEqual(await tables(other), expected, saved);
+      assert.equal(await other.locator('#partitura-estado').textContent(), status, saved);
+      assert.deepEqual(other.errors, [], saved);
+      await other.close();
+    }
+    assert.match(fs.readFileSync(path.join(dir, 'estudio-musescore.musicxml'), 'utf8'), /<software>MuseScore 3/);
+  });
+
+  test('the score given back marked: the original whole, the forms above and the numbers below, engraved by MuseScore and LilyPond', async () => {
+    const original = path.join(dir, 'marcas.musicxml');
+    fs.writeFileSync(original, musicXml(study(row)));
+    const page = await scorePage(original);
+    const [statements] = await tables(page);
+    const marked = await download(page, 'Descargar la partitura con las formas marcadas');
+    assert.equal(path.basename(marked), 'marcas-formas.musicxml');
+    const read = readBack('marked', marked, original);
+    assert.ok(read.same, 'without the marks, the score is the original');
+    // In the file's order: the clarinet's part, then the piano's.
+    assert.deepEqual([...read.labels].sort(), statements.map((r) => r[4]).sort());
+    // Each statement's numbers, 1 to 12 (a chord's notes each their own);
+    // the two forms of the chords share their notes, and so have a line
+    // each.
+    assert.equal(read.lines.flat().length, 12 * statements.length);
+    for (const line of read.lines) assert.ok(line.every((n) => n >= 1 && n <= 12));
+    assert.ok(read.lines.length >= 2);
+
+    museScore(['-o', path.join(dir, 'marcas-musescore.pdf'), marked], dir);
+    const engraved = pdfText(path.join(dir, 'marcas-musescore.pdf'));
+    for (const label of statements.map((r) => r[4])) assert.match(engraved, new RegExp(`\\b${label}\\b`), `MuseScore: ${label}`);
+
+    run('musicxml2ly', ['--output=marcas.ly', marked], { cwd: dir });
+    run('lilypond', ['--pdf', '-o', 'marcas-lilypond', 'marcas.ly'], { cwd: dir });
+    const lily = pdfText(path.join(dir, 'marcas-lilypond.pdf'));
+    for (const label of statements.map((r) => r[4])) assert.match(lily, new RegExp(`\\b${label}\\b`), `LilyPond: ${label}`);
+    assert.match(lily, /\b12\b/);
+
+    // The list: a line a statement and a near statement.
+    const list = readBack('csv', await download(page, 'Descargar la lista (CSV)'));
+    assert.deepEqual(list[0], ['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia']);
+    const [, near] = await tables(page);
+    assert.deepEqual(list.slice(1), [...statements.map((r) => ['enunciado', ...r, '']), ...near.map((r) => ['casi', ...r])]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('the MIDI file given back: every event at its time, a marker at each statement', async () => {
+    const original = path.join(dir, 'marcas.mid');
+    fs.writeFileSync(original, studyMidi(row));
+    const page = await scorePage(original);
+    const [statements] = await tables(page);
+    const marked = await download(page, 'Descargar la partitura con las formas marcadas');
+    assert.equal(path.basename(marked), 'marcas-formas.mid');
+    const before = readBack('timed', original);
+    const after = readBack('timed', marked);
+    const markers = after.map((track) => track.filter(([, m]) => m.startsWith('MetaMessage(\'marker\'')));
+    assert.deepEqual(after.map((track) => track.filter(([, m]) => !m.startsWith('MetaMessage(\'marker\''))), before);
+    // At the first note of each statement, in score order: measure m, beat b
+    // is tick 480 (4 (m - 1) + b - 1).
+    const expected = statements.map(([part, , measure, beat, label]) => ({
+      track: part === 'Piano' ? 2 : 1,
+      tick: 480 * (4 * (Number(measure) - 1) + Number(beat.replace(',', '.')) - 1),
+      label,
+    }));
+    const found = markers.flatMap((track, t) => track.map(([tick, m]) => ({ track: t, tick, label: /text='([^']*)'/.exec(m)[1] })));
+    const order = (list) => [...list].sort((a, b) => a.tick - b.tick || a.label.localeCompare(b.label));
+    assert.deepEqual(order(found), order(expected));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  for (const colorScheme of ['light', 'dark']) {
+    for (const forcedColors of ['none', 'active']) {
+      test(`axe-core, WCAG 2.2 AA, with a score's results: ${colorScheme}${forcedColors === 'active' ? ', forced colours' : ''}`, async () => {
+        const file = path.join(dir, 'axe.musicxml');
+        fs.writeFileSync(file, musicXml(study(row)));
+        const page = await scorePage(file);
+        await page.emulateMedia({ colorScheme, forcedColors });
+        await checkAxe(page, `${colorScheme}, ${forcedColors}`, forcedColors === 'active');
+        await page.close();
+      });
+    }
+  }
+
+  test('on a phone, 390 pixels wide: the page does not scroll sideways, the tables do inside their boxes', async () => {
+    const file = path.join(dir, 'movil.musicxml');
+    fs.writeFileSync(file, musicXml(study(row)));
+    const page = await scorePage(file, { viewport: { width: 390, height: 844 } });
+    const widths = await page.evaluate(() => ({
+      page: document.documentElement.scrollWidth,
+      boxes: [...document.querySelectorAll('#partitura-resultados .table-box')].map((box) => box.getBoundingClientRect().right),
+    }));
+    assert.ok(widths.page <= 390, `the page is ${widths.page} pixels wide`);
+    for (const right of widths.boxes) assert.ok(right <= 390, `a table's box ends at ${right}`);
+    await page.close();
+  });
+});
