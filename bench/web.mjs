@@ -1,7 +1,8 @@
 // The page's weight and speed, against its goals; prints the figures and
 // exits non-zero when a goal is missed:
 //   1. everything index.html loads, gzipped, at most 120 KB; the single file
-//      gzipped, at most 120 KB;
+//      gzipped, at most 130 KB (the score reader, which the site loads only
+//      when a score is first opened, is inside it);
 //   2. in headless Chromium, from navigation to the prompt on screen: median
 //      of 10 loads with nothing cached, at most 300 ms;
 //      from the Enter after the twelfth note to the closing prompt on screen,
@@ -21,7 +22,15 @@
 //      average over many rows;
 //   6. rows of a kind under node: countRows(property) and nthRow(property, i)
 //      at most 5 ms each, for each property and its slowest i (the slowest
-//      of the first, the last and some between, each the median of five).
+//      of the first, the last and some between, each the median of five);
+//   7. a score opened in headless Chromium, from choosing the file to the
+//      results on screen, the row proposed: a MusicXML score of 1 MB (some
+//      3,400 notes in four parts), median of five fresh pages, at most
+//      500 ms; one of 30 MB, at most 10 s, the status shown on every frame
+//      until the results, and no task longer than the parse itself (the
+//      browser's XML parser on the same text, timed alone) and a tenth;
+//   8. findStatements on 10,000 events in 20 lines, under node: at most
+//      20 ms (the median of five).
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -36,6 +45,7 @@ import os from 'node:os';
 import { loadDodeca } from '../tests/wasm_module.mjs';
 import { launch } from '../tests/web/engines.mjs';
 import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
+import { form, serialScore } from '../tests/web/scores.mjs';
 
 const runs = 10;
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -159,6 +169,64 @@ async function pastedOnce(browser, whole) {
   return error;
 }
 
+// A score opened in the page at `url`, no row typed: the time from choosing
+// it to the first frame with the results; each frame's status meanwhile; the
+// longest task; and the browser's XML parser on the same text, alone.
+async function openScore(browser, url, text) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  await page.evaluate((xml) => { globalThis.benchFile = new File([xml], 'sinfonia.musicxml'); }, text);
+  const opened = await page.evaluate(() => new Promise((resolve) => {
+    const status = document.getElementById('partitura-estado');
+    const frames = [];
+    let longest = 0;
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) longest = Math.max(longest, task.duration);
+    }).observe({ type: 'longtask' });
+    const start = performance.now();
+    const frame = () => requestAnimationFrame(() => {
+      frames.push(status.textContent);
+      if (/enunciados;/.test(status.textContent)) {
+        // The long tasks of the last frames are reported a moment later.
+        setTimeout(() => resolve({ ms: performance.now() - start, frames, longest }), 100);
+      } else {
+        frame();
+      }
+    });
+    const transfer = new DataTransfer();
+    transfer.items.add(globalThis.benchFile);
+    const input = document.getElementById('abrir-partitura');
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+    frame();
+  }));
+  const parse = await page.evaluate(async () => {
+    const xml = await globalThis.benchFile.text();
+    const start = performance.now();
+    new DOMParser().parseFromString(xml, 'application/xml');
+    return performance.now() - start;
+  });
+  await page.close();
+  return { ...opened, parse };
+}
+
+async function scores(browser, url) {
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  console.log('A score opened, the row proposed, in headless Chromium:');
+  const small = serialScore(row, 3400, 4);
+  const times = [];
+  for (let k = 0; k < 5; k++) times.push((await openScore(browser, url, small)).ms);
+  check(median(times) <= 500, `${(small.length / 1e6).toFixed(2)} MB, ${small.match(/<note/g).length} notes: ` +
+    `${median(times).toFixed(0)} ms (median of five fresh pages), at most 500 ms`);
+  const large = serialScore(row, 104000, 8);
+  const { ms, frames, longest, parse } = await openScore(browser, url, large);
+  check(ms <= 10000, `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ${(ms / 1000).toFixed(2)} s, at most 10 s`);
+  const reading = frames.slice(0, -1).every((said) => said === 'Leyendo la partitura…');
+  check(reading && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results: "Leyendo la partitura…"`);
+  check(longest <= parse * 1.1, `the longest task, ${longest.toFixed(0)} ms; the XML parser alone, ${parse.toFixed(0)} ms`);
+}
+
 // The figure of the page's next report of `what`.
 async function report(page, what) {
   const message = await page.waitForEvent('console', (m) => m.text().startsWith(`dodeca ${what} `));
@@ -182,7 +250,7 @@ try {
   console.log(`  index.html loads ${files.map((f, i) => `${f} ${kb(sizes[i])}`).join(', ')} (KB)`);
   check(total <= 120000, `everything index.html loads: ${kb(total)} KB, at most 120 KB`);
   const single = gzipped(singleFile);
-  check(single <= 120000, `the single file: ${kb(single)} KB, at most 120 KB`);
+  check(single <= 130000, `the single file: ${kb(single)} KB, at most 130 KB`);
   const html = fs.readFileSync(singleFile, 'utf8');
   const withoutWasm = zlib.gzipSync(html.replace(/<script type="application\/gzip"[^<]*<\/script>/, ''), { level: 9 }).length;
   console.log(`  of which the program's wasm, gzipped inside it: ${kb(single - withoutWasm)} KB`);
@@ -284,6 +352,8 @@ try {
   check(median(keys) <= 16,
     `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), at most 16 ms`);
 
+  await scores(browser, server.url);
+
   const error = await pasted(browser);
   // The goal is 2 s where the native program reads garbage at 9.4 ms per MB,
   // as on the machine the goal was set on; on a slower machine (bench/run
@@ -380,5 +450,29 @@ for (const [index, property] of properties.entries()) {
   const worst = Math.max(median(counting), slowest.ms);
   check(worst <= 5, `${property}: ${count} rows; countRows ${median(counting).toFixed(2)} ms, ` +
     `nthRow ${slowest.ms.toFixed(2)} ms at i = ${slowest.i}, at most 5 ms`);
+}
+// Lines of a score as the page gives them: 20 lines of 500 events, forms of
+// the row with a few notes changed, now and then a chord.
+console.log('The row in a score, under node:');
+{
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  const lines = Array.from({ length: 20 }, (_, l) => {
+    const events = [];
+    for (let k = 0; events.length < 500; k++) {
+      const notes = form(row, ['T', 'TI', 'RT', 'RTI'][(k + l) % 4], (5 * k + l) % 12);
+      if (k % 5 === 2) notes[(k + l) % 12] = (notes[(k + l) % 12] + 1) % 12;
+      for (let i = 0; i < 12; i += k % 7 === 3 ? 3 : 1) events.push(k % 7 === 3 ? notes.slice(i, i + 3) : [notes[i]]);
+    }
+    return events.slice(0, 500);
+  });
+  const times = [];
+  for (let k = 0; k < 6; k++) {
+    const start = performance.now();
+    dodeca.findStatements(row, lines);
+    if (k > 0) times.push(performance.now() - start);
+  }
+  const found = dodeca.findStatements(row, lines);
+  check(median(times) <= 20, `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
+    `${found.near.length} near): ${median(times).toFixed(1)} ms, at most 20 ms`);
 }
 process.exitCode = failed ? 1 : 0;

@@ -20,7 +20,9 @@ const fail = (message) => {
 // { part, voice, time, grace, pc, measure, beat, at } (time in quarter
 // notes; grace, for a grace note, its place among those before the same
 // moment, else null; at, where the note is in the file, for marking it).
-export async function readScore(file, name = file.name ?? '') {
+// `pause()` is awaited between the parts of the work on a large score, so
+// that the page can go on meanwhile.
+export async function readScore(file, { name = file.name ?? '', pause = async () => {} } = {}) {
   if (file.size > LARGEST) fail('El archivo ocupa más de 100 MB: es demasiado grande para leerlo aquí.');
   if (file.size === 0) fail('El archivo está vacío.');
   const bytes = new Uint8Array(await file.arrayBuffer());
@@ -29,9 +31,9 @@ export async function readScore(file, name = file.name ?? '') {
   if (starts('MThd')) {
     score = readMidi(bytes);
   } else if (starts('PK\x03\x04')) {
-    score = readXml(await scoreInZip(bytes), 'mxl');
+    score = await readXml(await scoreInZip(bytes), 'mxl', pause);
   } else if (looksLikeXml(bytes)) {
-    score = readXml(bytes, 'musicxml');
+    score = await readXml(bytes, 'musicxml', pause);
   } else {
     fail('El archivo no es una partitura MusicXML (.musicxml, .xml, .mxl) ni MIDI (.mid).');
   }
@@ -84,8 +86,9 @@ const number = (value, fallback) => {
 
 const steps = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
 
-function readXml(bytes, format) {
+async function readXml(bytes, format, pause) {
   const document = parseXml(bytes);
+  await pause();
   const root = document.documentElement;
   const timewise = root.localName === 'score-timewise';
   if (!timewise && root.localName !== 'score-partwise') fail('El archivo XML no es una partitura MusicXML.');
@@ -116,7 +119,7 @@ function readXml(bytes, format) {
   const notes = [];
   const names = [];
   let microtones = 0;
-  [...parts.entries()].forEach(([id, measures], p) => {
+  for (const [p, [id, measures]] of [...parts.entries()].entries()) {
     names.push(partNames.get(id) || `Parte ${p + 1}`);
     let divisions = 1;
     let transpose = 0;
@@ -124,11 +127,12 @@ function readXml(bytes, format) {
     let start = 0;
     // The sounding pitches tied on into the next note.
     const tied = new Set();
-    for (const { number: measureNumber, content } of measures) {
+    for (const [m, { number: measureNumber, content }] of measures.entries()) {
+      if (m % 500 === 499) await pause();
       let cursor = 0;
       let reached = 0;
       let chordStart = 0;
-      let graces = new Map();
+      const graces = new Map();
       for (let e = content.firstElementChild; e; e = e.nextElementSibling) {
         const duration = () => number(text(e, 'duration'), 0) / divisions;
         if (e.localName === 'attributes') {
@@ -180,9 +184,8 @@ function readXml(bytes, format) {
         }
       }
       start += reached;
-      graces = null;
     }
-  });
+  }
   const identification = child(root, 'identification');
   const composer = children(identification, 'creator').find((c) => c.getAttribute('type') === 'composer');
   return {

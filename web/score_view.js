@@ -253,24 +253,37 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     render();
   }
 
+  // A large score takes a while: the page goes on between the parts of the
+  // work, its status shown throughout.
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+  // Each file opened has a number: one opened meanwhile replaces it.
+  let openings = 0;
   async function open(file) {
     if (!file) return;
+    const id = ++openings;
     if (!core()) {
       status.textContent = 'El programa aún se está cargando: abra la partitura de nuevo en un momento.';
       return;
     }
     status.textContent = 'Leyendo la partitura…';
+    await painted();
     let read;
     try {
       reader ??= await import('./score_reader.js');
-      read = await reader.readScore(file);
+      read = await reader.readScore(file, { pause });
     } catch (error) {
+      if (id !== openings) return;
       status.textContent = reader && error instanceof reader.ScoreError ? error.message
         : 'No se pudo leer la partitura: el archivo no es lo que parece.';
       return;
     }
+    const readLines = linesOf(read);
+    await pause();
+    if (id !== openings) return;
     score = read;
-    lines = linesOf(score);
+    lines = readLines;
     proposing = false;
     describe();
     refresh();

@@ -23,12 +23,12 @@ const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 // One item of a measure: a note { key, dur, voice, staff, chord, grace, cue,
 // unpitched, rest, tie: 'start' | 'stop' | 'both', tied (the same, written
 // only as <tied>), alter }, or { backup } / { forward }, or { transpose }.
-function item(n, divisions) {
+function item(n, divisions, layout) {
   if (n.backup !== undefined) return `<backup><duration>${n.backup * divisions}</duration></backup>`;
   if (n.forward !== undefined) return `<forward><duration>${n.forward * divisions}</duration></forward>`;
   if (n.transpose !== undefined) return `<attributes><transpose><diatonic>${Math.round((n.transpose * 7) / 12)}</diatonic><chromatic>${n.transpose}</chromatic></transpose></attributes>`;
   const types = (t) => (t === 'both' ? ['stop', 'start'] : t ? [t] : []);
-  let xml = '<note>';
+  let xml = layout ? `<note default-x="${(13 + 61.5 * (n.place ?? 0)).toFixed(2)}" default-y="-20.00">` : '<note>';
   if (n.grace) xml += '<grace slash="yes"/>';
   if (n.cue) xml += '<cue/>';
   if (n.chord) xml += '<chord/>';
@@ -36,6 +36,7 @@ function item(n, divisions) {
   if (!n.grace) xml += `<duration>${(n.dur ?? 1) * divisions}</duration>`;
   for (const t of types(n.tie)) xml += `<tie type="${t}"/>`;
   xml += `<voice>${n.voice ?? 1}</voice><type>quarter</type>`;
+  if (layout && !n.rest) xml += `<stem>${n.key >= 71 ? 'down' : 'up'}</stem>`;
   if (n.staff) xml += `<staff>${n.staff}</staff>`;
   const tied = [...types(n.tie), ...types(n.tied)].map((t) => `<tied type="${t}"/>`).join('');
   if (tied) xml += `<notations>${tied}</notations>`;
@@ -43,15 +44,18 @@ function item(n, divisions) {
 }
 
 // A score: { title, composer, parts: [{ name, transpose, measures: [[items]],
-// numbers }], beats, beatType, divisions, timewise }.
+// numbers }], beats, beatType, divisions, timewise, layout }; with `layout`,
+// as a notation program writes it, an element a line, with positions and
+// stems.
 export function musicXml(score) {
-  const { parts, beats = 4, beatType = 4, divisions = 2, timewise = false } = score;
+  const { parts, beats = 4, beatType = 4, divisions = 2, timewise = false, layout = false } = score;
   const attributes = (part) => `<attributes><divisions>${divisions}</divisions><key><fifths>0</fifths></key>` +
     `<time><beats>${beats}</beats><beat-type>${beatType}</beat-type></time>` +
     `${part.staves ? `<staves>${part.staves}</staves>` : ''}<clef><sign>G</sign><line>2</line></clef>` +
     `${part.transpose ? `<transpose><diatonic>${Math.round((part.transpose * 7) / 12)}</diatonic><chromatic>${part.transpose}</chromatic></transpose>` : ''}</attributes>`;
   const measureNumber = (part, m) => part.numbers?.[m] ?? String(m + 1);
-  const content = (part, m) => (m === 0 ? attributes(part) : '') + part.measures[m].map((n) => item(n, divisions)).join('');
+  const content = (part, m) => (m === 0 ? attributes(part) : '') +
+    part.measures[m].map((n, place) => item({ place, ...n }, divisions, layout)).join('');
   const root = timewise ? 'score-timewise' : 'score-partwise';
   let xml = `<?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <!DOCTYPE ${root} PUBLIC "-//Recordare//DTD MusicXML 4.0 ${timewise ? 'Timewise' : 'Partwise'}//EN" "http://www.musicxml.org/dtds/${timewise ? 'timewise' : 'partwise'}.dtd">
@@ -72,7 +76,37 @@ export function musicXml(score) {
       xml += '</part>';
     });
   }
-  return `${xml}</${root}>\n`;
+  xml = `${xml}</${root}>\n`;
+  // A line an element, indented as such programs do.
+  return layout ? xml.replace(/>(?=<)/g, '>\n        ') : xml;
+}
+
+// A serial score of `notes` notes in `parts` parts, as a notation program
+// lays it out: each part a chain of forms of `row`, four quarter notes a
+// measure, now and then two notes as a chord; for the benchmark.
+export function serialScore(row, notes, parts) {
+  return musicXml({
+    title: 'Sinfonía en doce sonidos',
+    layout: true,
+    parts: Array.from({ length: parts }, (_, p) => {
+      const measures = [];
+      for (let k = 0; k * parts < notes; k += 12) {
+        const notesOf = form(row, ['T', 'TI', 'RT', 'RTI'][(k / 12 + p) % 4], (5 * k + 7 * p) % 12);
+        const items = notesOf.map((pc, i) => ({ key: 60 + pc, dur: 1, chord: k % 60 === 36 && i % 4 === 1 }));
+        let measure = [];
+        for (const n of items) {
+          if (!n.chord && measure.filter((x) => !x.chord).length === 4) {
+            measures.push(measure);
+            measure = [];
+          }
+          measure.push(n);
+        }
+        while (measure.filter((x) => !x.chord).length < 4) measure.push({ rest: true, dur: 1 });
+        measures.push(measure);
+      }
+      return { name: `Parte ${p + 1}`, measures };
+    }),
+  });
 }
 
 // The same score as an .mxl: the MusicXML and its container, zipped.
