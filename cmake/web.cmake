@@ -11,11 +11,12 @@
 find_program(NODE_EXECUTABLE node REQUIRED)
 
 # Size matters more than speed on a page: the program is a dialogue. Rows of
-# a kind are counted by searches of up to 160,000 steps, which speed pays
+# a kind are counted by searches of up to 160,000 steps, and a score's
+# statements by a search over every event of its lines, which speed pays
 # for.
 target_compile_options(dodeca_lib PRIVATE -Oz)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/row_properties.cc
-  PROPERTIES COMPILE_OPTIONS -O2)
+  ${PROJECT_SOURCE_DIR}/src/statements.cc PROPERTIES COMPILE_OPTIONS -O2)
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 # What the program gives the page: its streams, its analysis and its rows.

@@ -10,16 +10,10 @@ namespace {
 constexpr int kAggregate = (1 << kNotas) - 1;
 
 int count_notes(int set) {
-  int count = 0;
-  for (; set != 0; set &= set - 1) ++count;
-  return count;
+  return __builtin_popcount(static_cast<unsigned>(set));
 }
 
-int lowest_note(int set) {
-  int note = 0;
-  while ((set & (1 << note)) == 0) ++note;
-  return note;
-}
+int lowest_note(int set) { return __builtin_ctz(static_cast<unsigned>(set)); }
 
 // The 48 forms of a row, with what the search asks of them at every step.
 struct Forms {
@@ -115,10 +109,14 @@ void line_statements(const Forms& forms, int line, const Compact& c,
 int single(int set) { return count_notes(set) == 1 ? lowest_note(set) : -1; }
 
 // The near statements of form f among the runs of single notes that begin
-// at event s; `run` holds the notes of the 13 events from s where there are
+// at event s. Not inlined: a browser first runs WebAssembly as compiled in
+// haste, and compiles again only a function called often, never one running
+// its long loop; this one, called for every event, soon runs as compiled
+// with care. `run` holds the notes of the 13 events from s where there are
 // as many, and `length` how many of them are single notes.
-void near_of_form(const int* form, int f, const int* run, int length,
-                  NearStatement* found, int* count) {
+__attribute__((noinline)) void near_of_form(const int* form, int f,
+                                            const int* run, int length,
+                                            NearStatement* found, int* count) {
   const Operation op = operation_at(f);
   // Twelve notes: one changed, or two adjacent swapped.
   if (length >= kNotas) {
@@ -135,6 +133,9 @@ void near_of_form(const int* form, int f, const int* run, int length,
       found[(*count)++] = {0, 0, kNotas - 1, op, kSwapped, p + 1, form[p]};
     }
   }
+  // Eleven or thirteen: the first note is the form's, since neither end is
+  // missing or too many.
+  if (run[0] != form[0]) return;
   // Eleven: one missing, neither the first nor the last.
   if (length >= kNotas - 1) {
     int p = 0;

@@ -94,29 +94,47 @@ function pitchClasses(name, what, values) {
   return notes;
 }
 
-// The lines in the module's memory, an event a set (bit p for p): each
-// line's length, then every set; handed to `use(sets, lengths, count)` and
-// freed after.
+// The set of an event's pitch classes, bit p for p.
+function eventSet(name, event) {
+  if (!Array.isArray(event) && !ArrayBuffer.isView(event)) {
+    throw new TypeError(name + ': an event must be an array, got ' + String(event));
+  }
+  var set = 0;
+  for (var k = 0; k < event.length; k++) {
+    var x = event[k];
+    if (typeof x !== 'number' || !Number.isInteger(x)) {
+      throw new TypeError(name + ': a pitch class must be an integer, got ' + String(x));
+    }
+    if (x < 0 || x > 11) throw new RangeError(name + ': a pitch class must be from 0 to 11, got ' + x);
+    set |= 1 << x;
+  }
+  return set;
+}
+
+// The lines in the module's memory, an event a set: each line's length, then
+// every set; handed to `use(sets, lengths, count, rowAt)` and freed after.
+// Plain loops: a large score's lines hold hundreds of thousands of events.
 function withLines(name, lines, use) {
   if (!Array.isArray(lines)) throw new TypeError(name + ': the lines must be an array, got ' + String(lines));
-  var lengths = [];
-  var sets = [];
+  var total = 0;
   lines.forEach(function (line) {
     if (!Array.isArray(line)) throw new TypeError(name + ': a line must be an array of events, got ' + String(line));
-    lengths.push(line.length);
-    line.forEach(function (event) {
-      var set = 0;
-      pitchClasses(name, 'an event', event).forEach(function (p) { set |= 1 << p; });
-      sets.push(set);
-    });
+    total += line.length;
   });
-  var setsAt = Module['_malloc'](4 * Math.max(1, sets.length));
-  var lengthsAt = Module['_malloc'](4 * Math.max(1, lengths.length));
+  var sets = new Int32Array(total);
+  var lengths = new Int32Array(lines.length);
+  var at = 0;
+  for (var i = 0; i < lines.length; i++) {
+    lengths[i] = lines[i].length;
+    for (var j = 0; j < lines[i].length; j++) sets[at++] = eventSet(name, lines[i][j]);
+  }
+  var setsAt = Module['_malloc'](4 * Math.max(1, total));
+  var lengthsAt = Module['_malloc'](4 * Math.max(1, lines.length));
   var rowAt = Module['_malloc'](4 * 12);
   try {
     HEAP32.set(sets, setsAt >> 2);
     HEAP32.set(lengths, lengthsAt >> 2);
-    return use(setsAt, lengthsAt, lengths.length, rowAt);
+    return use(setsAt, lengthsAt, lines.length, rowAt);
   } finally {
     Module['_free'](setsAt);
     Module['_free'](lengthsAt);
