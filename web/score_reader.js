@@ -146,31 +146,58 @@ async function readXml(bytes, format, pause) {
         } else if (e.localName === 'forward') {
           cursor += duration();
         } else if (e.localName === 'note') {
-          const grace = child(e, 'grace') !== null;
-          const chord = child(e, 'chord') !== null;
+          // What the note says, in one pass over its elements: a large score
+          // has a hundred thousand notes.
+          let grace = false;
+          let chord = false;
+          let cue = false;
+          let pitch = null;
+          let length = 0;
+          let voice = '1';
+          const ties = [];
+          const tiedTypes = [];
+          for (let c = e.firstElementChild; c; c = c.nextElementSibling) {
+            switch (c.localName) {
+              case 'grace': grace = true; break;
+              case 'chord': chord = true; break;
+              case 'cue': cue = true; break;
+              case 'pitch': pitch = c; break;
+              case 'duration': length = number(c.textContent.trim(), 0) / divisions; break;
+              case 'voice': voice = c.textContent.trim() || '1'; break;
+              case 'tie': ties.push(c.getAttribute('type')); break;
+              case 'notations':
+                for (let t = c.firstElementChild; t; t = t.nextElementSibling) {
+                  if (t.localName === 'tied') tiedTypes.push(t.getAttribute('type'));
+                }
+                break;
+              default:
+            }
+          }
           const at = chord ? chordStart : cursor;
           if (!chord) {
             chordStart = cursor;
-            if (!grace) cursor += duration();
+            if (!grace) cursor += length;
           }
           reached = Math.max(reached, cursor);
-          const pitch = child(e, 'pitch');
-          if (!pitch || child(e, 'cue')) continue;
-          const alter = number(text(pitch, 'alter'), 0);
+          if (!pitch || cue) continue;
+          let step = null;
+          let alter = 0;
+          let octave = 4;
+          for (let c = pitch.firstElementChild; c; c = c.nextElementSibling) {
+            if (c.localName === 'step') step = c.textContent.trim();
+            else if (c.localName === 'alter') alter = number(c.textContent.trim(), 0);
+            else if (c.localName === 'octave') octave = number(c.textContent.trim(), 4);
+          }
           if (!Number.isInteger(alter)) {
             microtones++;
             continue;
           }
-          const key = (number(text(pitch, 'octave'), 4) + 1) * 12 + (steps[text(pitch, 'step')] ?? 0) + alter + transpose;
-          const ties = children(e, 'tie').map((t) => t.getAttribute('type'));
-          if (ties.length === 0) {
-            for (const notations of children(e, 'notations')) ties.push(...children(notations, 'tied').map((t) => t.getAttribute('type')));
-          }
+          const key = (octave + 1) * 12 + (steps[step] ?? 0) + alter + transpose;
+          if (ties.length === 0) ties.push(...tiedTypes);
           const continued = ties.includes('stop') && tied.has(key);
           if (ties.includes('start')) tied.add(key);
           else if (continued) tied.delete(key);
           if (continued) continue;
-          const voice = text(e, 'voice') || '1';
           let order = null;
           if (grace) {
             const slot = `${voice} ${at}`;

@@ -16,19 +16,33 @@ const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 // whole score; a line's events are its notes that begin at the same moment
 // (a grace note alone, just before), in time order.
 function linesOf(score) {
-  const moment = (note) => Math.round(note.time * 1e6);
-  // Grace notes come before the note at their moment, in their order.
-  const slot = (note) => (note.grace === null ? 1e9 : note.grace);
-  const byTime = (a, b) => moment(score.notes[a]) - moment(score.notes[b]) || slot(score.notes[a]) - slot(score.notes[b]);
+  // Each note's moment, and its place among the grace notes before it (the
+  // note itself after them): the order of a line's events.
+  const count = score.notes.length;
+  const moments = new Float64Array(count);
+  const slots = new Float64Array(count);
+  score.notes.forEach((note, i) => {
+    moments[i] = Math.round(note.time * 1e6);
+    slots[i] = note.grace === null ? 1e9 : note.grace;
+  });
+  const byTime = (a, b) => moments[a] - moments[b] || slots[a] - slots[b];
   const line = (kind, part, voice, indices) => {
     indices.sort(byTime);
     const events = [];
+    let last = null;
     for (const i of indices) {
-      const last = events.at(-1);
-      if (last && byTime(last.notes[0], i) === 0) last.notes.push(i);
-      else events.push({ notes: [i] });
+      if (last && byTime(last.notes[0], i) === 0) {
+        last.notes.push(i);
+        last.set |= 1 << score.notes[i].pc;
+      } else {
+        last = { notes: [i], set: 1 << score.notes[i].pc };
+        events.push(last);
+      }
     }
-    for (const event of events) event.pcs = [...new Set(event.notes.map((i) => score.notes[i].pc))].sort((a, b) => a - b);
+    for (const event of events) {
+      event.pcs = [];
+      for (let p = 0; p < 12; p++) if (event.set & (1 << p)) event.pcs.push(p);
+    }
     return { kind, part, voice, events };
   };
   const voices = new Map();
@@ -80,18 +94,29 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   // or the score where a voice or a part has it with the same notes.
   function search() {
     const answer = core().findStatements(row, lines.map((line) => line.events.map((e) => e.pcs)));
+    // The same notes make the same count and the same sum of their numbers
+    // in any line: a part's line holds its voices' notes, the score's its
+    // parts'.
     const once = (list, kind) => {
       const seen = new Set();
       return list.filter((s) => {
-        const key = `${kind(s)} ${notesOf(lines[s.line], s).sort((a, b) => a - b).join(',')}`;
+        let count = 0;
+        let sum = 0;
+        for (let e = s.first; e <= s.last; e++) {
+          for (const i of lines[s.line].events[e].notes) {
+            count++;
+            sum += i;
+          }
+        }
+        const key = `${kind(s)} ${count} ${sum}`;
         if (seen.has(key)) return false;
         seen.add(key);
         return true;
       }).map((s) => {
         const line = lines[s.line];
         const first = score.notes[line.events[s.first].notes[0]];
-        return { ...s, line, time: first.time, measure: first.measure, beat: first.beat };
-      }).sort((a, b) => a.time - b.time || lines.indexOf(a.line) - lines.indexOf(b.line));
+        return { ...s, index: s.line, line, time: first.time, measure: first.measure, beat: first.beat };
+      }).sort((a, b) => a.time - b.time || a.index - b.index);
     };
     const statements = once(answer.statements, (s) => `${s.op}${s.n}`);
     const near = once(answer.near, (s) => `${s.op}${s.n} ${s.kind} ${s.position} ${s.pc}`);
@@ -136,6 +161,9 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     return [part, voice, s.measure, decimal(s.beat), label(s), heardNotes(s)];
   };
 
+  // A table shows its first rows; a large score's others on request (the
+  // list and the marked score have them all).
+  const shownAtFirst = 200;
   function table(caption, list, near) {
     const t = element('table');
     t.className = 'statements';
@@ -149,29 +177,40 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     const thead = element('thead');
     thead.append(head);
     const body = element('tbody');
-    for (const s of list) {
-      const tr = element('tr');
-      const [part, voice, measure, beat, form, notes] = cells(s);
-      tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat));
-      const formCell = element('td');
-      if (proposing) {
-        formCell.textContent = form;
-      } else {
-        const button = element('button', form);
-        button.type = 'button';
-        button.setAttribute('aria-label', `${form}, señalar en la matriz`);
-        button.addEventListener('click', () => onShow([form]));
-        formCell.append(button);
+    const rows = (from, to) => {
+      for (const s of list.slice(from, to)) {
+        const tr = element('tr');
+        const [part, voice, measure, beat, form, notes] = cells(s);
+        tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat));
+        const formCell = element('td');
+        if (proposing) {
+          formCell.textContent = form;
+        } else {
+          const button = element('button', form);
+          button.type = 'button';
+          button.setAttribute('aria-label', `${form}, señalar en la matriz`);
+          button.addEventListener('click', () => onShow([form]));
+          formCell.append(button);
+        }
+        tr.append(formCell, element('td', notes));
+        if (near) tr.append(element('td', differs(s, formNotes(row, s))));
+        body.append(tr);
       }
-      tr.append(formCell, element('td', notes));
-      if (near) tr.append(element('td', differs(s, formNotes(row, s))));
-      body.append(tr);
-    }
+    };
+    rows(0, shownAtFirst);
     t.append(thead, body);
     const box = element('div');
     box.className = 'table-box';
     box.append(t);
-    return box;
+    if (list.length <= shownAtFirst) return box;
+    const rest = list.length - shownAtFirst;
+    const more = button(`Mostrar ${rest === 1 ? 'la fila restante' : `las ${rest} filas restantes`}`, () => {
+      rows(shownAtFirst, list.length);
+      more.remove();
+    });
+    const holder = element('div');
+    holder.append(box, more);
+    return holder;
   }
 
   const button = (text, action) => {
