@@ -163,7 +163,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
 
   // A table shows its first rows; a large score's others on request (the
   // list and the marked score have them all).
-  const shownAtFirst = 200;
+  const shownAtFirst = 100;
   function table(caption, list, near) {
     const t = element('table');
     t.className = 'statements';
@@ -307,10 +307,13 @@ export function createScoreView(elements, { core, onShow, onUse }) {
       return;
     }
     status.textContent = 'Leyendo la partitura…';
+    // The reader is fetched while the status is drawn.
+    const loading = reader ? Promise.resolve(reader) : import('./score_reader.js');
+    loading.catch(() => {});
     await painted();
     let read;
     try {
-      reader ??= await import('./score_reader.js');
+      reader = await loading;
       read = await reader.readScore(file, { pause });
     } catch (error) {
       if (id !== openings) return;
