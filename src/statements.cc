@@ -108,51 +108,98 @@ void line_statements(const Forms& forms, int line, const Compact& c,
 // The note of a single-note event, or -1 for a chord (or an empty event).
 int single(int set) { return count_notes(set) == 1 ? lowest_note(set) : -1; }
 
+// Twelve notes against a form: one of them changed, or two adjacent ones
+// swapped.
+bool changed_or_swapped(const int* form, const int* run, NearStatement* near) {
+  int differ[3];
+  int differences = 0;
+  for (int i = 0; i < kNotas && differences < 3; ++i) {
+    if (run[i] != form[i]) differ[differences++] = i;
+  }
+  const int p = differ[0];
+  if (differences == 1) {
+    *near = {0, 0, kNotas - 1, {}, kChanged, p + 1, run[p]};
+    return true;
+  }
+  if (differences == 2 && differ[1] == p + 1 && run[p] == form[p + 1] &&
+      run[p + 1] == form[p]) {
+    *near = {0, 0, kNotas - 1, {}, kSwapped, p + 1, form[p]};
+    return true;
+  }
+  return false;
+}
+
+// Eleven notes against a form: one missing, neither the first nor the last.
+bool missing(const int* form, const int* run, NearStatement* near) {
+  int p = 0;
+  while (p < kNotas - 1 && run[p] == form[p]) ++p;
+  if (p < 1 || p >= kNotas - 1) return false;
+  for (int i = p; i < kNotas - 1; ++i) {
+    if (run[i] != form[i + 1]) return false;
+  }
+  *near = {0, 0, kNotas - 2, {}, kMissing, p + 1, form[p]};
+  return true;
+}
+
+// Thirteen notes against a form: one too many, at neither end.
+bool extra(const int* form, const int* run, NearStatement* near) {
+  int q = 0;
+  while (q < kNotas && run[q] == form[q]) ++q;
+  if (q < 1 || q >= kNotas) return false;
+  for (int i = q; i < kNotas; ++i) {
+    if (run[i + 1] != form[i]) return false;
+  }
+  *near = {0, 0, kNotas, {}, kExtra, q, run[q]};
+  return true;
+}
+
 // The near statements of form f among the runs of single notes that begin
-// at event s. Not inlined: a browser first runs WebAssembly as compiled in
+// at one event: `run` holds the notes of the 13 events from there where
+// there are as many, and `length` how many of them are single notes. Each
+// is added to `found`, its first and last event counted from the run's
+// start. Not inlined: a browser first runs WebAssembly as compiled in
 // haste, and compiles again only a function called often, never one running
 // its long loop; this one, called for every event, soon runs as compiled
-// with care. `run` holds the notes of the 13 events from s where there are
-// as many, and `length` how many of them are single notes.
+// with care.
 __attribute__((noinline)) void near_of_form(const int* form, int f,
                                             const int* run, int length,
                                             NearStatement* found, int* count) {
-  const Operation op = operation_at(f);
-  // Twelve notes: one changed, or two adjacent swapped.
-  if (length >= kNotas) {
-    int differ[3];
-    int differences = 0;
-    for (int i = 0; i < kNotas && differences < 3; ++i) {
-      if (run[i] != form[i]) differ[differences++] = i;
-    }
-    const int p = differ[0];
-    if (differences == 1) {
-      found[(*count)++] = {0, 0, kNotas - 1, op, kChanged, p + 1, run[p]};
-    } else if (differences == 2 && differ[1] == p + 1 &&
-               run[p] == form[p + 1] && run[p + 1] == form[p]) {
-      found[(*count)++] = {0, 0, kNotas - 1, op, kSwapped, p + 1, form[p]};
-    }
+  NearStatement near{};
+  if (length >= kNotas && changed_or_swapped(form, run, &near)) {
+    near.form = operation_at(f);
+    found[(*count)++] = near;
   }
-  // Eleven or thirteen: the first note is the form's, since neither end is
-  // missing or too many.
+  // Neither end of the form is missing or too many.
   if (run[0] != form[0]) return;
-  // Eleven: one missing, neither the first nor the last.
-  if (length >= kNotas - 1) {
-    int p = 0;
-    while (p < kNotas - 1 && run[p] == form[p]) ++p;
-    bool rest = p >= 1 && p < kNotas - 1;
-    for (int i = p; rest && i < kNotas - 1; ++i) rest = run[i] == form[i + 1];
-    if (rest)
-      found[(*count)++] = {0, 0, kNotas - 2, op, kMissing, p + 1, form[p]};
+  if (missing(form, run, &near)) {
+    near.form = operation_at(f);
+    found[(*count)++] = near;
   }
-  // Thirteen: one too many, at neither end.
-  if (length >= kNotas + 1) {
-    int q = 0;
-    while (q < kNotas && run[q] == form[q]) ++q;
-    bool rest = q >= 1 && q < kNotas;
-    for (int i = q; rest && i < kNotas; ++i) rest = run[i + 1] == form[i];
-    if (rest) found[(*count)++] = {0, 0, kNotas, op, kExtra, q, run[q]};
+  if (length > kNotas && extra(form, run, &near)) {
+    near.form = operation_at(f);
+    found[(*count)++] = near;
   }
+}
+
+// The near statements of any form in a run, as near_of_form gives them. A
+// form one change away begins with the run's first note, unless that note is
+// the one changed or swapped: then it has the run's second note second, or
+// first.
+int near_in_run(const Forms& forms, const int* run, int length,
+                NearStatement* found) {
+  std::uint64_t tried = 0;
+  int count = 0;
+  const int* candidates[3] = {forms.starting[run[0]], forms.second[run[1]],
+                              forms.starting[run[1]]};
+  for (const int* list : candidates) {
+    for (int i = 0; i < 4; ++i) {
+      const int f = list[i];
+      if ((tried >> f & 1U) != 0) continue;
+      tried |= std::uint64_t{1} << f;
+      near_of_form(forms.notes[f], f, run, length, found, &count);
+    }
+  }
+  return count;
 }
 
 void line_near(const Forms& forms, int line, const Compact& c,
@@ -168,22 +215,8 @@ void line_near(const Forms& forms, int line, const Compact& c,
       ++length;
     }
     if (length < kNotas - 1) continue;
-    // A form one change away begins with the run's first note, unless that
-    // note is the one changed or swapped: then it has the run's second note
-    // second, or first.
-    std::uint64_t tried = 0;
-    NearStatement found[kOperations * 4];
-    int count = 0;
-    const int* candidates[3] = {forms.starting[run[0]], forms.second[run[1]],
-                                forms.starting[run[1]]};
-    for (const int* list : candidates) {
-      for (int i = 0; i < 4; ++i) {
-        const int f = list[i];
-        if ((tried >> f & 1U) != 0) continue;
-        tried |= std::uint64_t{1} << f;
-        near_of_form(forms.notes[f], f, run, length, found, &count);
-      }
-    }
+    NearStatement found[kOperations * 3];
+    const int count = near_in_run(forms, run, length, found);
     for (int i = 0; i < count; ++i) {
       NearStatement n = found[i];
       const int e = s + n.last;
@@ -254,62 +287,100 @@ struct Aggregate {
   int e;
 };
 
-}  // namespace
+// The rows that runs of twelve different single notes give, each with the
+// runs of its forms (which are its statements of single notes), by the
+// first run found; and the runs that make the aggregate with a chord.
+struct Candidate {
+  int notes[kNotas];
+  std::vector<Span> runs;
+  int covered;
+};
 
-bool propose_row(const Line* lines, int line_count, int* row) {
-  // The rows given by runs of twelve different single notes, each with the
-  // runs of its forms (which are its statements of single notes), by the
-  // first run found; and the runs that make the aggregate with a chord.
-  struct Candidate {
-    int notes[kNotas];
-    std::vector<Span> runs;
-    int covered;
-  };
+struct Runs {
+  std::vector<Compact> lines;
   std::vector<Candidate> candidates;
-  std::map<std::uint64_t, std::size_t> by_key;
   std::vector<Aggregate> chordal;
-  std::vector<Compact> compacts(
-      static_cast<std::size_t>(std::max(line_count, 0)));
+};
+
+// The last event of the run from event s whose sets make the aggregate, each
+// note once, or -1; and whether it has a chord.
+int aggregate_end(const std::vector<int>& sets, int s, bool* chord) {
+  int set = 0;
+  *chord = false;
+  const int size = static_cast<int>(sets.size());
+  for (int e = s; e < size; ++e) {
+    const int x = sets[e];
+    if (x == 0 || (set & x) != 0) return -1;
+    set |= x;
+    *chord = *chord || count_notes(x) > 1;
+    if (set == kAggregate) return e;
+  }
+  return -1;
+}
+
+void collect_runs(const Line* lines, int line_count, Runs* out) {
+  std::map<std::uint64_t, std::size_t> by_key;
+  out->lines.resize(static_cast<std::size_t>(std::max(line_count, 0)));
   for (int line = 0; line < line_count; ++line) {
-    Compact& c = compacts[line];
+    Compact& c = out->lines[line];
     compact(lines[line], &c);
     const int size = static_cast<int>(c.sets.size());
     for (int s = 0; s < size; ++s) {
-      int set = 0;
       bool chord = false;
-      int e = s;
-      for (; e < size; ++e) {
-        const int x = c.sets[e];
-        if (x == 0 || (set & x) != 0) break;
-        set |= x;
-        chord = chord || count_notes(x) > 1;
-        if (set == kAggregate) break;
-      }
-      if (set != kAggregate) continue;
+      const int e = aggregate_end(c.sets, s, &chord);
+      if (e < 0) continue;
       if (chord) {
-        chordal.push_back({line, s, e});
+        out->chordal.push_back({line, s, e});
         continue;
       }
       int notes[kNotas];
       for (int i = 0; i < kNotas; ++i) notes[i] = lowest_note(c.sets[s + i]);
-      const auto found = by_key.emplace(row_key(notes), candidates.size());
+      const auto found = by_key.emplace(row_key(notes), out->candidates.size());
       if (found.second) {
-        candidates.emplace_back();
-        std::copy(notes, notes + kNotas, candidates.back().notes);
+        out->candidates.emplace_back();
+        std::copy(notes, notes + kNotas, out->candidates.back().notes);
       }
-      candidates[found.first->second].runs.push_back({line, c.at[s], c.at[e]});
+      out->candidates[found.first->second].runs.push_back(
+          {line, c.at[s], c.at[e]});
     }
   }
+}
+
+// How many events the statements of a candidate's forms cover: its runs of
+// single notes, and the runs with chords that some form of it fits.
+int covered_by(const Candidate& candidate, const Runs& runs) {
+  Forms forms{};
+  make_forms(candidate.notes, &forms);
+  std::vector<Span> spans = candidate.runs;
+  for (const Aggregate& a : runs.chordal) {
+    const Compact& c = runs.lines[a.line];
+    bool fits = false;
+    for (int set = c.sets[a.s]; set != 0 && !fits; set &= set - 1) {
+      for (int f : forms.starting[lowest_note(set)]) {
+        fits = fits || statement_end(forms, f, c.sets, a.s) == a.e;
+      }
+    }
+    if (fits) spans.push_back({a.line, c.at[a.s], c.at[a.e]});
+  }
+  return coverage(spans);
+}
+
+}  // namespace
+
+bool propose_row(const Line* lines, int line_count, int* row) {
+  Runs runs;
+  collect_runs(lines, line_count, &runs);
+  std::vector<Candidate>& candidates = runs.candidates;
   if (candidates.empty()) return false;
 
   // Chords can add to a row's statements only where the aggregate is made
   // with one: at most all of those runs. The rows are tried from the most
   // single-note statements down, until none could reach the best.
   std::vector<Span> chord_spans;
-  chord_spans.reserve(chordal.size());
-  for (const Aggregate& a : chordal) {
-    chord_spans.push_back(
-        {a.line, compacts[a.line].at[a.s], compacts[a.line].at[a.e]});
+  chord_spans.reserve(runs.chordal.size());
+  for (const Aggregate& a : runs.chordal) {
+    const Compact& c = runs.lines[a.line];
+    chord_spans.push_back({a.line, c.at[a.s], c.at[a.e]});
   }
   const int chords_cover = coverage(chord_spans);
   std::vector<std::size_t> order(candidates.size());
@@ -324,24 +395,10 @@ bool propose_row(const Line* lines, int line_count, int* row) {
   int best_covered = -1;
   std::size_t best = 0;
   for (std::size_t i : order) {
-    Candidate& candidate = candidates[i];
-    const int most = candidate.covered + chords_cover;
+    const int most = candidates[i].covered + chords_cover;
     if (most < best_covered) break;
     if (most == best_covered && i > best) continue;
-    Forms forms;
-    make_forms(candidate.notes, &forms);
-    std::vector<Span> spans = candidate.runs;
-    for (const Aggregate& a : chordal) {
-      const Compact& c = compacts[a.line];
-      bool fits = false;
-      for (int set = c.sets[a.s]; set != 0 && !fits; set &= set - 1) {
-        for (int f : forms.starting[lowest_note(set)]) {
-          fits = fits || statement_end(forms, f, c.sets, a.s) == a.e;
-        }
-      }
-      if (fits) spans.push_back({a.line, c.at[a.s], c.at[a.e]});
-    }
-    const int covered = coverage(spans);
+    const int covered = covered_by(candidates[i], runs);
     if (covered > best_covered || (covered == best_covered && i < best)) {
       best_covered = covered;
       best = i;
@@ -354,7 +411,7 @@ bool propose_row(const Line* lines, int line_count, int* row) {
 void find_statements(const int* row, const Line* lines, int line_count,
                      std::vector<Statement>* statements,
                      std::vector<NearStatement>* near) {
-  Forms forms;
+  Forms forms{};
   make_forms(row, &forms);
   statements->clear();
   near->clear();

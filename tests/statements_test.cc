@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -66,6 +65,7 @@ struct Lines {
 // What the search found, written out so that a failure shows it.
 std::vector<std::string> statements(const std::vector<Statement>& found) {
   std::vector<std::string> out;
+  out.reserve(found.size());
   for (const Statement& s : found) {
     out.push_back(std::to_string(s.line) + ":" + std::to_string(s.first) + "-" +
                   std::to_string(s.last) + " " + name(s.form));
@@ -77,6 +77,7 @@ const char* const kKinds[] = {"cambiada", "intercambiadas", "falta", "sobra"};
 
 std::vector<std::string> near(const std::vector<NearStatement>& found) {
   std::vector<std::string> out;
+  out.reserve(found.size());
   for (const NearStatement& s : found) {
     out.push_back(std::to_string(s.line) + ":" + std::to_string(s.first) + "-" +
                   std::to_string(s.last) + " " + name(s.form) + " " +
@@ -86,15 +87,19 @@ std::vector<std::string> near(const std::vector<NearStatement>& found) {
   return out;
 }
 
-void search(const Row& row, const std::vector<Notes>& notes,
-            std::vector<std::string>* found, std::vector<std::string>* close) {
+// What the search finds in `notes`, written out.
+struct Found {
+  std::vector<std::string> found;
+  std::vector<std::string> close;
+};
+
+Found search(const Row& row, const std::vector<Notes>& notes) {
   Lines lines(notes);
   std::vector<Statement> s;
   std::vector<NearStatement> n;
   find_statements(row.data(), lines.lines.data(),
                   static_cast<int>(lines.lines.size()), &s, &n);
-  *found = statements(s);
-  *close = near(n);
+  return {statements(s), near(n)};
 }
 
 // The brute force: every run of every line against every form, by the
@@ -234,40 +239,44 @@ Notes operator+(Notes a, const Notes& b) {
 TEST(Statements, FoundInHandMadeLines) {
   const Row p0 = kRow;
   const Row r = form(kRow, 2 * kNotas);  // RT0, which begins on P0's last note
-  std::vector<std::string> found;
-  std::vector<std::string> close;
 
   // A repeated note inside, then the retrograde sharing P0's last note; the
   // repetition is within the statement and never its first or last event.
   Notes line = melody({4, 3, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10});
   line = line + melody({9, 6, 5, 1, 2, 11, 0, 8, 7, 3, 4});
-  search(kRow, {line}, &found, &close);
-  EXPECT_EQ(found, (std::vector<std::string>{"0:0-12 T0", "0:12-23 RT0"}));
+  EXPECT_EQ(search(kRow, {line}).found,
+            (std::vector<std::string>{"0:0-12 T0", "0:12-23 RT0"}));
   EXPECT_EQ(r[0], p0[11]);
 
   // The row as two hexachordal chords: every form with those hexachords in
   // that order.
-  search(kRow, {{{4, 3, 7, 8, 0, 11}, {2, 1, 5, 6, 9, 10}}}, &found, &close);
-  EXPECT_EQ(found,
-            brute_force(kRow, {{{4, 3, 7, 8, 0, 11}, {2, 1, 5, 6, 9, 10}}})
-                .statements);
-  EXPECT_EQ(found.front(), "0:0-1 T0");
-  EXPECT_GT(found.size(), 1U);
+  const std::vector<Notes> hexachords = {
+      {{4, 3, 7, 8, 0, 11}, {2, 1, 5, 6, 9, 10}}};
+  const Found two = search(kRow, hexachords);
+  EXPECT_EQ(two.found, brute_force(kRow, hexachords).statements);
+  EXPECT_NE(std::find(two.found.begin(), two.found.end(), "0:0-1 T0"),
+            two.found.end());
+  EXPECT_GT(two.found.size(), 1U);
 
-  // Chords of three in the middle of single notes, and the same notes spread
-  // over chords that cut a group in two, which states nothing.
-  search(kRow,
-         {{{4}, {3}, {7, 8, 0}, {11, 2, 1}, {5}, {6}, {9}, {10}},
-          {{4}, {3, 7}, {8, 0, 11, 2}, {1, 5, 6, 9}, {10}},
-          {{4, 3}, {7}, {8, 0}, {11}, {2, 1, 5}, {6, 9, 10}}},
-         &found, &close);
-  EXPECT_EQ(found[0], "0:0-7 T0");
-  EXPECT_EQ(
-      found,
-      brute_force(kRow, {{{4}, {3}, {7, 8, 0}, {11, 2, 1}, {5}, {6}, {9}, {10}},
-                         {{4}, {3, 7}, {8, 0, 11, 2}, {1, 5, 6, 9}, {10}},
-                         {{4, 3}, {7}, {8, 0}, {11}, {2, 1, 5}, {6, 9, 10}}})
-          .statements);
+  // Chords in the middle of single notes and across the row's groups, each
+  // line stating T0; and the same notes with a chord that takes one from a
+  // later place, which does not.
+  const std::vector<Notes> chords = {
+      {{4}, {3}, {7, 8, 0}, {11, 2, 1}, {5}, {6}, {9}, {10}},
+      {{4}, {3, 7}, {8, 0, 11, 2}, {1, 5, 6, 9}, {10}},
+      {{4, 3}, {7}, {8, 0}, {11}, {2, 1, 5}, {6, 9, 10}},
+      {{4, 7}, {3}, {8}, {0}, {11}, {2}, {1}, {5}, {6}, {9}, {10}}};
+  const Found many = search(kRow, chords);
+  for (const char* expected : {"0:0-7 T0", "1:0-4 T0", "2:0-5 T0"}) {
+    EXPECT_NE(std::find(many.found.begin(), many.found.end(), expected),
+              many.found.end())
+        << expected;
+  }
+  EXPECT_TRUE(std::none_of(
+      many.found.begin(), many.found.end(), [](const std::string& s) {
+        return s.rfind("3:", 0) == 0 && s.find(" T0") != std::string::npos;
+      }));
+  EXPECT_EQ(many.found, brute_force(kRow, chords).statements);
 }
 
 // Each kind of near statement, at the ends of the form too, with the place
@@ -276,7 +285,8 @@ TEST(Statements, NearStatementsOfEachKind) {
   struct Case {
     std::vector<int> notes;
     std::string near;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {{4, 3, 7, 8, 0, 11, 5, 1, 5, 6, 9, 10}, "0:0-11 T0 cambiada 7 5"},
       {{5, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10}, "0:0-11 T0 cambiada 1 5"},
       {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 4}, "0:0-11 T0 cambiada 12 4"},
@@ -289,36 +299,32 @@ TEST(Statements, NearStatementsOfEachKind) {
       {{4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 2, 10}, "0:0-12 T0 sobra 11 2"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> found;
-    std::vector<std::string> close;
-    search(kRow, {melody(c.notes)}, &found, &close);
-    EXPECT_TRUE(std::find(close.begin(), close.end(), c.near) != close.end())
+    const std::vector<std::string> close =
+        search(kRow, {melody(c.notes)}).close;
+    EXPECT_NE(std::find(close.begin(), close.end(), c.near), close.end())
         << c.near;
     EXPECT_EQ(close, brute_force(kRow, {melody(c.notes)}).near) << c.near;
   }
 
   // Neither end may be missing or too many: those are a statement and a note
   // beside it, not a near statement of the form.
-  std::vector<std::string> found;
-  std::vector<std::string> close;
-  search(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9})}, &found, &close);
-  EXPECT_TRUE(
-      std::none_of(close.begin(), close.end(), [](const std::string& s) {
-        return s.find(" T0 ") != std::string::npos;
-      }));
-  search(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4})}, &found,
-         &close);
-  EXPECT_EQ(found, (std::vector<std::string>{"0:0-11 T0"}));
-  EXPECT_EQ(
-      close,
-      brute_force(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4})})
-          .near);
+  const Found short_run =
+      search(kRow, {melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9})});
+  EXPECT_TRUE(std::none_of(short_run.close.begin(), short_run.close.end(),
+                           [](const std::string& s) {
+                             return s.find(" T0 ") != std::string::npos;
+                           }));
+  const std::vector<Notes> long_run = {
+      melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4})};
+  const Found longer = search(kRow, long_run);
+  EXPECT_EQ(longer.found, (std::vector<std::string>{"0:0-11 T0"}));
+  EXPECT_EQ(longer.close, brute_force(kRow, long_run).near);
 }
 
 // Lines of random notes and chords, with forms planted whole, changed by one
 // note, or cut short, against the brute force.
 TEST(Statements, RandomLinesAgainstTheBruteForce) {
-  std::mt19937 random(32);
+  std::mt19937 random(32);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   int statements_seen = 0;
   int near_seen = 0;
   for (int trial = 0; trial < 60; ++trial) {
@@ -373,9 +379,7 @@ TEST(Statements, RandomLinesAgainstTheBruteForce) {
       }
       lines.push_back(line);
     }
-    std::vector<std::string> found;
-    std::vector<std::string> close;
-    search(row, lines, &found, &close);
+    const auto [found, close] = search(row, lines);
     const Brute brute = brute_force(row, lines);
     ASSERT_EQ(found, brute.statements) << "trial " << trial;
     ASSERT_EQ(close, brute.near) << "trial " << trial;
@@ -391,10 +395,8 @@ TEST(Statements, RandomLinesAgainstTheBruteForce) {
 // each statement is listed under both operations that give its notes.
 TEST(Statements, SymmetricRowNamesEveryOperation) {
   const Row op21 = {9, 6, 7, 8, 4, 5, 11, 10, 2, 1, 0, 3};
-  std::vector<std::string> found;
-  std::vector<std::string> close;
-  search(op21, {melody(notes_of(op21))}, &found, &close);
-  EXPECT_EQ(found, (std::vector<std::string>{"0:0-11 T0", "0:0-11 RT6"}));
+  EXPECT_EQ(search(op21, {melody(notes_of(op21))}).found,
+            (std::vector<std::string>{"0:0-11 T0", "0:0-11 RT6"}));
 }
 
 Row propose(const std::vector<Notes>& notes, bool* found) {
@@ -428,9 +430,10 @@ Row propose_by_brute_force(const std::vector<Notes>& lines) {
         std::vector<bool> in(lines[l].size(), false);
         for (const std::string& statement :
              brute_force(row, {lines[l]}, false).statements) {
-          int first = 0;
-          int last = 0;
-          std::sscanf(statement.c_str(), "0:%d-%d", &first, &last);
+          // "0:first-last form"
+          const std::size_t dash = statement.find('-');
+          const int first = std::stoi(statement.substr(2, dash - 2));
+          const int last = std::stoi(statement.substr(dash + 1));
           for (int j = first; j <= last; ++j) in[j] = true;
         }
         covered += static_cast<int>(std::count(in.begin(), in.end(), true));
@@ -463,7 +466,7 @@ TEST(ProposeRow, TheRowMostStated) {
   EXPECT_EQ(proposed, ri);
 
   // Random lines with planted forms, against the brute force.
-  std::mt19937 random(12);
+  std::mt19937 random(12);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   for (int trial = 0; trial < 40; ++trial) {
     std::vector<Notes> lines(2);
     for (Notes& line : lines) {

@@ -65,6 +65,8 @@ std::string statements_json(const int* row, const Line* lines, int line_count) {
   return out;
 }
 
+// The roles are in the names, as in the declaration.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* dodeca_find_statements(const int* row, const int* sets,
                                    const int* lengths, int line_count) {
   static std::string json;
