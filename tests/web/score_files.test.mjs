@@ -6,16 +6,18 @@
 // engraved by MuseScore and by LilyPond into PDFs whose text shows the
 // labels; the marked MIDI file read by mido, every event at its time and a
 // marker at each statement; the list read by Python's csv module. Then the
-// section's accessibility in light, dark and forced colours, and its width
-// on a phone.
+// single file, which carries the reader inside it, the section's
+// accessibility in light, dark and forced colours, and its width on a
+// phone.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { checkAxe, chromiumServing, enterRow, open } from './harness.mjs';
+import { checkAxe, chromiumServing, enterRow, open, singleFile } from './harness.mjs';
 import { musicXml, study, studyMidi } from './scores.mjs';
 
 const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
@@ -138,6 +140,17 @@ describe('scores to and from real programs', () => {
     const found = markers.flatMap((track, t) => track.map(([tick, m]) => ({ track: t, tick, label: /text='([^']*)'/.exec(m)[1] })));
     const order = (list) => [...list].sort((a, b) => a.tick - b.tick || a.label.localeCompare(b.label));
     assert.deepEqual(order(found), order(expected));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('the single file, opened from disk, carries the score reader inside', async () => {
+    const file = path.join(dir, 'solo.musicxml');
+    fs.writeFileSync(file, musicXml(study(row)));
+    const page = await open(chromium.browser, pathToFileURL(singleFile).href);
+    await page.setInputFiles('#abrir-partitura', file);
+    await page.waitForFunction(() => /enunciados;/.test(document.getElementById('partitura-estado').textContent));
+    assert.match(await page.locator('#partitura-resultados').textContent(), /La serie parece ser 4 3 7 8 0 11 2 1 5 6 9 10/);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
