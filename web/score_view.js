@@ -90,10 +90,14 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   const label = (s) => labelOf(s, row[0], numbering);
   const notesOf = (line, s) => line.events.slice(s.first, s.last + 1).flatMap((e) => e.notes);
 
+  // The lines as the core takes them: an event its pitch classes.
+  let asked = null;
+  const coreLines = () => (asked ??= lines.map((line) => line.events.map((e) => e.pcs)));
+
   // The core's statements of `row`, each listed once: not again for a part
   // or the score where a voice or a part has it with the same notes.
   function search() {
-    const answer = core().findStatements(row, lines.map((line) => line.events.map((e) => e.pcs)));
+    const answer = core().findStatements(row, coreLines());
     // The same notes make the same count and the same sum of their numbers
     // in any line: a part's line holds its voices' notes, the score's its
     // parts'.
@@ -127,14 +131,17 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   }
 
   // The proposal, as first heard: the form of it of the earliest statement
-  // of single notes in the score.
+  // of single notes in the score (the core proposes a run of single notes,
+  // so there is one).
   function propose() {
-    const proposed = core().proposeRow(lines.map((line) => line.events.map((e) => e.pcs)));
+    const proposed = core().proposeRow(coreLines());
     if (!proposed) return null;
-    row = proposed;
-    const { statements } = search();
-    const heard = statements.find((s) => s.line.events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1)) ?? statements[0];
-    return { notes: formNotes(proposed, heard), heard };
+    const moment = (s) => score.notes[lines[s.line].events[s.first].notes[0]].time;
+    const heard = core().findStatements(proposed, coreLines()).statements
+      .filter((s) => lines[s.line].events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1))
+      .reduce((first, s) => (moment(s) < moment(first) ? s : first));
+    const first = score.notes[lines[heard.line].events[heard.first].notes[0]];
+    return { notes: formNotes(proposed, heard), line: lines[heard.line], measure: first.measure };
   }
 
   function differs(s, form) {
@@ -228,9 +235,9 @@ export function createScoreView(elements, { core, onShow, onUse }) {
       if (!proposal) {
         parts.push(element('p', 'No se encuentra en la partitura ninguna serie de doce notas distintas seguidas: escriba la serie en la consola.'));
       } else {
-        const { part } = where(proposal.heard.line);
+        const { part } = where(proposal.line);
         const p = element('p', `La serie parece ser ${proposal.notes.join(' ')}, tal como suena por primera vez ` +
-          `(${part}, compás ${proposal.heard.measure}). Las formas se nombran tomándola como P0. `);
+          `(${part}, compás ${proposal.measure}). Las formas se nombran tomándola como P0. `);
         p.append(button('Usar esta serie', () => onUse(proposal.notes.join(' '))));
         parts.push(p);
       }
@@ -326,6 +333,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     if (id !== openings) return;
     score = read;
     lines = readLines;
+    asked = null;
     proposing = false;
     describe();
     refresh();
