@@ -53,14 +53,18 @@ function looksLikeXml(bytes) {
 
 // The XML document in `bytes`, refusing what a parser could be made to
 // spend without end on: entities declared in the document itself (no
-// MusicXML writer declares any).
-function parseXml(bytes) {
+// MusicXML writer declares any). The parse is a task of its own, and its
+// time is measured as "dodeca: the XML parser" for the benchmark.
+async function parseXml(bytes, pause = async () => {}) {
   const text = new TextDecoder(bytes[0] === 0xfe ? 'utf-16be' : bytes[0] === 0xff ? 'utf-16le' : 'utf-8').decode(bytes);
   const doctype = /<!DOCTYPE[^>[]*\[([^]*?)\]\s*>/i.exec(text.slice(0, 1 << 20));
   if (doctype && /<!ENTITY/i.test(doctype[1])) {
     fail('El archivo declara entidades XML propias; por seguridad, esta página no lo lee.');
   }
+  await pause();
+  const start = performance.now();
   const document = new DOMParser().parseFromString(text, 'application/xml');
+  performance.measure('dodeca: the XML parser', { start, end: performance.now() });
   const error = document.getElementsByTagName('parsererror')[0];
   if (error) {
     const line = /line(?: number)?:? (\d+)/i.exec(error.textContent);
@@ -87,7 +91,7 @@ const number = (value, fallback) => {
 const steps = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
 
 async function readXml(bytes, format, pause) {
-  const document = parseXml(bytes);
+  const document = await parseXml(bytes, pause);
   await pause();
   const root = document.documentElement;
   const timewise = root.localName === 'score-timewise';
@@ -289,7 +293,7 @@ async function scoreInZip(bytes) {
     }
     return out;
   };
-  const container = parseXml(await inflate('META-INF/container.xml'));
+  const container = await parseXml(await inflate('META-INF/container.xml'));
   const rootfile = [...container.getElementsByTagName('rootfile')].find((r) => {
     const type = r.getAttribute('media-type');
     return !type || type.includes('musicxml');
