@@ -64,7 +64,7 @@ describe('scores to and from real programs', () => {
     return saved;
   }
 
-  test('the study as MuseScore saves it, compressed and not, reads as the study itself', async () => {
+  test('the study as MuseScore saves it, compressed and not, reads as the study itself; with no row typed, the row proposed and typed', async () => {
     const original = path.join(dir, 'estudio.musicxml');
     fs.writeFileSync(original, musicXml(study(row)));
     const page = await scorePage(original);
@@ -79,6 +79,16 @@ describe('scores to and from real programs', () => {
       assert.deepEqual(other.errors, [], saved);
       await other.close();
     }
+    // The student's way: MuseScore's .mxl opened first, the row asked for.
+    const student = await open(chromium.browser, chromium.url);
+    await student.setInputFiles('#abrir-partitura', path.join(dir, 'estudio-musescore.mxl'));
+    await student.getByText(/^La serie parece ser 4 3 7 8 0 11 2 1 5 6 9 10, tal como suena por primera vez \(Clarinete, compás 1\)/).waitFor();
+    await student.getByRole('button', { name: 'Usar esta serie' }).click();
+    await student.locator('#matriz').waitFor();
+    await student.waitForFunction(() => !/parece ser/.test(document.getElementById('partitura-resultados').textContent));
+    assert.deepEqual(await tables(student), expected);
+    assert.deepEqual(student.errors, []);
+    await student.close();
     assert.match(fs.readFileSync(path.join(dir, 'estudio-musescore.musicxml'), 'utf8'), /<software>MuseScore 3/);
   });
 
@@ -155,18 +165,18 @@ describe('scores to and from real programs', () => {
     await page.close();
   });
 
-  for (const colorScheme of ['light', 'dark']) {
-    for (const forcedColors of ['none', 'active']) {
-      test(`axe-core, WCAG 2.2 AA, with a score's results: ${colorScheme}${forcedColors === 'active' ? ', forced colours' : ''}`, async () => {
-        const file = path.join(dir, 'axe.musicxml');
-        fs.writeFileSync(file, musicXml(study(row)));
-        const page = await scorePage(file);
+  test('axe-core, WCAG 2.2 AA, with a score\'s results: light and dark, each with forced colours too', async () => {
+    const file = path.join(dir, 'axe.musicxml');
+    fs.writeFileSync(file, musicXml(study(row)));
+    const page = await scorePage(file);
+    for (const colorScheme of ['light', 'dark']) {
+      for (const forcedColors of ['none', 'active']) {
         await page.emulateMedia({ colorScheme, forcedColors });
-        await checkAxe(page, `${colorScheme}, ${forcedColors}`, forcedColors === 'active');
-        await page.close();
-      });
+        await checkAxe(page, `${colorScheme}, forced colours ${forcedColors}`, forcedColors === 'active');
+      }
     }
-  }
+    await page.close();
+  });
 
   test('on a phone, 390 pixels wide: the page does not scroll sideways, the tables do inside their boxes', async () => {
     const file = path.join(dir, 'movil.musicxml');
