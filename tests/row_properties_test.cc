@@ -174,6 +174,15 @@ TEST(RowProperties, CountsAgreeWithThePublishedFigures) {
     return false;
   });
   EXPECT_EQ(count_rows(kInversionallyCombinatorial), inverting * kOrders);
+
+  // Symmetric: the retrograde of a form is the row itself only for R T6 and
+  // the six R TnI with n odd, each of which pairs the places i and 11 - i
+  // with pairs of notes: with 0 first, the other five pairs in any order,
+  // each either way round; 7 · 5! · 2^5.
+  EXPECT_EQ(count_rows(kSymmetric), 7 * 120 * 32);
+  // Derived from a trichord: as the census of all 11! rows beginning on 0
+  // finds them (tests/row_census.cc, in bench/run).
+  EXPECT_EQ(count_rows(kTrichordDerived), 22272);
 }
 
 TEST(RowProperties, TheRowsDrawnHaveTheirPropertyInLexicographicOrder) {
