@@ -114,8 +114,7 @@ export function mxl(xml, name = 'score.musicxml') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dodeca-mxl-'));
   try {
     fs.mkdirSync(path.join(dir, 'META-INF'));
-    fs.writeFileSync(path.join(dir, 'META-INF/container.xml'), `<?xml version="1.0" encoding="UTF-8"?>
-<container><rootfiles><rootfile full-path="${name}" media-type="application/vnd.recordare.musicxml+xml"/></rootfiles></container>\n`);
+    fs.writeFileSync(path.join(dir, 'META-INF/container.xml'), container(name));
     fs.writeFileSync(path.join(dir, 'mimetype'), 'application/vnd.recordare.musicxml');
     fs.writeFileSync(path.join(dir, name), xml);
     const zipped = spawnSync('zip', ['-q', '-X', '-r', 'out.mxl', 'mimetype', 'META-INF', name], { cwd: dir });
