@@ -29,6 +29,15 @@ export function matrixText(view) {
   return `${heading(view)}\n${lines.join('\n')}\n`;
 }
 
+// `bytes` downloaded as a file `name` of `type`, as a link clicked does.
+export function saveFile(bytes, type, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type }));
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 0);
+}
+
 // Rows of cells as CSV (RFC 4180: comma-separated, CRLF line ends), with a
 // byte order mark so that spreadsheets take the note names as UTF-8.
 export function csv(rows) {

@@ -9,7 +9,7 @@
 import { createAnalysisView } from './analysis_view.js';
 import { createConsole } from './console.js';
 import createDodeca from './dodeca.js';
-import { matrixCsv, matrixMidi, matrixMusicXml, matrixText } from './exports.js';
+import { matrixCsv, matrixMidi, matrixMusicXml, matrixText, saveFile } from './exports.js';
 import { readMatrix, viewMatrix } from './forms.js';
 import { createKeyboard } from './keyboard.js';
 import { createMatrixTable } from './matrix_table.js';
@@ -316,12 +316,9 @@ async function copy(text, done) {
 }
 
 function download(bytes, type, extension) {
-  const a = document.createElement('a');
-  a.href = URL.createObjectURL(new Blob([bytes], { type }));
-  a.download = `serie-${printed.row.join('-')}.${extension}`;
-  a.click();
-  setTimeout(() => URL.revokeObjectURL(a.href), 0);
-  $('exportado').textContent = `Descargado ${a.download}.`;
+  const name = `serie-${printed.row.join('-')}.${extension}`;
+  saveFile(bytes, type, name);
+  $('exportado').textContent = `Descargado ${name}.`;
 }
 
 $('copiar-enlace').addEventListener('click', () => copy(link(), 'Enlace copiado.'));

@@ -5,7 +5,7 @@
 // none, and the row the score seems to use when none is typed. The score
 // comes back with the forms marked, and the list as CSV.
 import { element } from './analysis_view.js';
-import { csv } from './exports.js';
+import { csv, saveFile } from './exports.js';
 import { formNotes, labelOf, notations } from './forms.js';
 
 // A number as the page writes it: a comma before the decimals, at most two.
@@ -341,11 +341,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   }
 
   function download(bytes, type, name) {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([bytes], { type }));
-    a.download = name;
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 0);
+    saveFile(bytes, type, name);
     status.textContent = `Descargado ${name}.`;
   }
   const base = () => score.name.replace(/\.[^.]*$/, '') || 'partitura';
