@@ -20,8 +20,10 @@
 namespace {
 
 // A run that has not ended by then is taken to hang and is killed. An
-// emulated 32-bit Windows run takes tens of seconds for the largest case.
-constexpr std::chrono::seconds kDeadline{90};
+// emulated 32-bit Windows run takes tens of seconds for the largest case:
+// 69 s alone on a machine a third as fast as CI's, and past 90 s there with
+// the page's browser tests running beside it.
+constexpr std::chrono::seconds kDeadline{180};
 // Caps what a runaway run can write into the capture files.
 constexpr rlim_t kMaxOutputBytes = 1 << 20;
 // The room Stdout::kFullAfterPrompt leaves: the prompt's 16 bytes. Standard
