@@ -35,6 +35,9 @@
 //      long as the parse (the page measures it);
 //   8. findStatements on 10,000 events in 20 lines, under node: at most
 //      20 ms (the median of 15).
+// Each time goal is the one for the machine the goals were set on, where the
+// native program reads garbage at 9.4 ms per MB; on a slower one (bench/run
+// measures it first and passes the rate on) it is taken in proportion.
 // The site is served from 127.0.0.1 as tests/web/serve.mjs serves it: gzipped,
 // as ordinary static hosts serve it.
 // usage: node bench/web.mjs   (the page as scripts/web-check builds it)
@@ -58,6 +61,18 @@ function check(ok, what) {
   console.log(`  ${ok ? 'ok' : 'MISSED'}: ${what}`);
   if (!ok) failed = true;
 }
+// The time goals were set on a machine where the native program reads
+// garbage at 9.4 ms per MB. bench/run measures this machine's rate first; on
+// a slower machine every time goal grows in proportion, never shrinks, and
+// says so.
+const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
+const slower = Number.isFinite(nativeRate) && nativeRate > 9.4 ? nativeRate / 9.4 : 1;
+const seconds = (value) => `${(value / 1000).toFixed(2)} s`;
+const ms = (value) => `${value < 20 && !Number.isInteger(value) ? value.toFixed(1) : value.toFixed(0)} ms`;
+const within = (goal) => goal * slower;
+// The goal's words: `format` writes a time in milliseconds.
+const atMost = (goal, format = ms) =>
+  `at most ${format(within(goal))}${slower > 1 ? ` (${format(goal)} on the goals' machine)` : ''}`;
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 const kb = (bytes) => (bytes / 1000).toFixed(1);
 const median = (values) => {
@@ -164,10 +179,9 @@ async function pastedOnce(browser, whole) {
   const restarted = await heap();
   await page.close();
 
-  const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
   console.log(`A line of 32 MB pasted into the single file${nativeRate ? ` (the native program: ${(nativeRate * 32 / 1000).toFixed(2)} s of CPU for it)` : ''}:`);
   check(after <= 2 * fresh, `the example row typed after it: ${after.toFixed(0)} ms, at most twice ${fresh.toFixed(0)} ms on a fresh page`);
-  check(closing <= 200, `its Enter to the closing prompt on screen: ${closing.toFixed(0)} ms, at most 200 ms`);
+  check(closing <= within(200), `its Enter to the closing prompt on screen: ${ms(closing)}, ${atMost(200)}`);
   const grown = (restarted - freshHeap) / 1e6;
   check(grown <= 2, `JavaScript heap after a restart: ${(restarted / 1e6).toFixed(1)} MB, ${grown.toFixed(1)} MB over a fresh page's, at most 2 MB`);
   return error;
@@ -224,14 +238,14 @@ async function scores(browser, url) {
   const openings = [];
   for (let k = 0; k < 5; k++) openings.push(await openScore(browser, url, small));
   const own = median(openings.map((r) => r.ms - r.parse));
-  check(own <= 500, `${(small.length / 1e6).toFixed(2)} MB, ${small.match(/<note/g).length} notes: ` +
+  check(own <= within(500), `${(small.length / 1e6).toFixed(2)} MB, ${small.match(/<note/g).length} notes: ` +
     `${median(openings.map((r) => r.ms)).toFixed(0)} ms in all, the XML parser ${median(openings.map((r) => r.parse)).toFixed(0)} ms; ` +
-    `the page's own work ${own.toFixed(0)} ms (median of five fresh pages), at most 500 ms`);
+    `the page's own work ${ms(own)} (median of five fresh pages), ${atMost(500)}`);
   const large = serialScore(row, 104000, 8);
-  const { ms, frames, longest, parse } = await openScore(browser, url, large);
-  check(ms - parse <= 6000, `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ` +
-    `${(ms / 1000).toFixed(2)} s in all, the XML parser ${(parse / 1000).toFixed(2)} s; the page's own work ` +
-    `${((ms - parse) / 1000).toFixed(2)} s, at most 6 s`);
+  const { ms: all, frames, longest, parse } = await openScore(browser, url, large);
+  check(all - parse <= within(6000), `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ` +
+    `${seconds(all)} in all, the XML parser ${seconds(parse)}; the page's own work ` +
+    `${seconds(all - parse)}, ${atMost(6000, seconds)}`);
   const reading = frames.slice(0, -1).every((said) => said === 'Leyendo la partitura…');
   check(reading && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results: "Leyendo la partitura…"`);
   check(longest <= parse, `the longest task besides the parse, ${longest.toFixed(0)} ms; the XML parser's, ${parse.toFixed(0)} ms`);
@@ -243,6 +257,10 @@ async function report(page, what) {
   return Number(message.text().split(' ')[2]);
 }
 
+if (slower > 1) {
+  console.log(`This machine's native program reads garbage at ${nativeRate.toFixed(1)} ms per MB, ` +
+    `${slower.toFixed(2)} times slower than on the goals' machine: each time goal is taken ${slower.toFixed(2)} times.`);
+}
 const server = await serveSite();
 const browser = await launchChromium();
 try {
@@ -300,12 +318,12 @@ try {
     matrix.push(matrixAfter);
   }
   const range = (values) => `${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
-  check(median(prompt) <= 300,
-    `navigation to the prompt on screen: ${median(prompt).toFixed(0)} ms (${range(prompt)}), at most 300 ms`);
-  check(median(closing) <= 50,
-    `Enter after the twelfth note to the closing prompt on screen: ${median(closing).toFixed(1)} ms (${range(closing)}), at most 50 ms`);
-  check(median(matrix) <= 50,
-    `Enter after the twelfth note to the labelled matrix on screen: ${median(matrix).toFixed(1)} ms (${range(matrix)}), at most 50 ms`);
+  check(median(prompt) <= within(300),
+    `navigation to the prompt on screen: ${median(prompt).toFixed(0)} ms (${range(prompt)}), ${atMost(300)}`);
+  check(median(closing) <= within(50),
+    `Enter after the twelfth note to the closing prompt on screen: ${median(closing).toFixed(1)} ms (${range(closing)}), ${atMost(50)}`);
+  check(median(matrix) <= within(50),
+    `Enter after the twelfth note to the labelled matrix on screen: ${median(matrix).toFixed(1)} ms (${range(matrix)}), ${atMost(50)}`);
 
   // Each of the six notations and two numberings in turn, ten times round,
   // on the matrix of the last load.
@@ -331,8 +349,8 @@ try {
     localStorage.clear();
     return times;
   });
-  check(median(switches) <= 16,
-    `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), at most 16 ms`);
+  check(median(switches) <= within(16),
+    `switching notation or numbering: ${median(switches).toFixed(1)} ms (${range(switches)}), ${atMost(16)}`);
 
   // Each of the 48 labels played in turn, twice round: the staff takes its
   // form; then each key of the keyboard ten times round.
@@ -357,22 +375,15 @@ try {
     if (!document.getElementById('entry').value.startsWith('0 1 2 3 ')) throw new Error('the keys typed nothing');
     return { staff, keys };
   });
-  check(median(staff) <= 16,
-    `switching the staff to another form: ${median(staff).toFixed(1)} ms (${range(staff)}), at most 16 ms`);
-  check(median(keys) <= 16,
-    `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), at most 16 ms`);
+  check(median(staff) <= within(16),
+    `switching the staff to another form: ${median(staff).toFixed(1)} ms (${range(staff)}), ${atMost(16)}`);
+  check(median(keys) <= within(16),
+    `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), ${atMost(16)}`);
 
   await scores(browser, server.url);
 
   const error = await pasted(browser);
-  // The goal is 2 s where the native program reads garbage at 9.4 ms per MB,
-  // as on the machine the goal was set on; on a slower machine (bench/run
-  // measures the rate first) it grows in proportion, never shrinks.
-  const nativeRate = Number(process.env.DODECA_NATIVE_MS_PER_MB);
-  const slower = Number.isFinite(nativeRate) && nativeRate > 9.4 ? nativeRate / 9.4 : 1;
-  const limit = 2000 * slower;
-  check(error <= limit, `the program's error on screen, median of three pastes: ${(error / 1000).toFixed(2)} s, ` +
-    `at most ${(limit / 1000).toFixed(2)} s${slower > 1 ? ` (2 s, this machine's native program being ${slower.toFixed(2)} times slower)` : ''}`);
+  check(error <= within(2000), `the program's error on screen, median of three pastes: ${seconds(error)}, ${atMost(2000, seconds)}`);
 } finally {
   await browser.close();
   server.close();
@@ -406,7 +417,7 @@ try {
       }
       await page.close();
       const range = `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}`;
-      check(median(times) <= 300, `${engine}: ${median(times).toFixed(0)} ms (${range}), at most 300 ms`);
+      check(median(times) <= within(300), `${engine}: ${median(times).toFixed(0)} ms (${range}), ${atMost(300)}`);
     } finally {
       await driver.close();
     }
@@ -432,7 +443,7 @@ const start = performance.now();
 for (const row of rows) dodeca.analyse(row);
 const each = (performance.now() - start) / rows.length;
 console.log('The analysis of a row, under node:');
-check(each <= 1, `analyse(row): ${(each * 1000).toFixed(0)} µs each over ${rows.length} rows, at most 1 ms`);
+check(each <= within(1), `analyse(row): ${(each * 1000).toFixed(0)} µs each over ${rows.length} rows, ${atMost(1)}`);
 
 // countRows keeps each count once worked out: the count itself is timed
 // through the function it calls.
@@ -458,8 +469,8 @@ for (const [index, property] of properties.entries()) {
     if (median(times) > slowest.ms) slowest = { ms: median(times), i };
   }
   const worst = Math.max(median(counting), slowest.ms);
-  check(worst <= 5, `${property}: ${count} rows; countRows ${median(counting).toFixed(2)} ms, ` +
-    `nthRow ${slowest.ms.toFixed(2)} ms at i = ${slowest.i}, at most 5 ms`);
+  check(worst <= within(5), `${property}: ${count} rows; countRows ${median(counting).toFixed(2)} ms, ` +
+    `nthRow ${slowest.ms.toFixed(2)} ms at i = ${slowest.i}, ${atMost(5)}`);
 }
 // Lines of a score as the page gives them: 20 lines of 500 events, forms of
 // the row with a few notes changed, now and then a chord.
@@ -483,7 +494,7 @@ console.log('The row in a score, under node:');
     if (k >= 5) times.push(performance.now() - start);
   }
   const found = dodeca.findStatements(row, lines);
-  check(median(times) <= 20, `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
-    `${found.near.length} near): ${median(times).toFixed(1)} ms (median of 15), at most 20 ms`);
+  check(median(times) <= within(20), `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
+    `${found.near.length} near): ${median(times).toFixed(1)} ms (median of 15), ${atMost(20)}`);
 }
 process.exitCode = failed ? 1 : 0;
