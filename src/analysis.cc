@@ -1,10 +1,9 @@
 #include "analysis.h"
 
+#include "pitch_class_set.h"
 #include "set_classes.h"
 
 namespace {
-
-constexpr int kAllNotes = (1 << kNotas) - 1;
 
 // The row's 48 forms, in operation_at's order.
 using Forms = int[kOperations][kNotas];
@@ -14,8 +13,8 @@ void find_segments(const Forms& forms, int size, Segmentation* segmentation) {
   for (int segment = 0; segment < kNotas / size; ++segment) {
     const int start = segment * size;
     const int* notes = forms[0] + start;
-    segmentation->classes[segment] = set_class(notes, size);
     const int set = pitch_class_set(notes, size);
+    segmentation->classes[segment] = set_class(set);
     int& count = segmentation->invariant_count[segment];
     count = 0;
     for (int index = 1; index < kOperations; ++index) {
@@ -74,7 +73,7 @@ void hexachordal_combinatoriality(int first, bool combinatorial[4][kNotas]) {
   // The form's first six notes: Tn or TnI of the row's first six for P and
   // I, and of its last six for R and RI; combinatorial when they are the
   // row's last six.
-  const int second = kAllNotes & ~first;
+  const int second = kAggregate & ~first;
   // TnI is T0I, then Tn.
   const int first_inverted = inverted_set(first, 0);
   const int second_inverted = inverted_set(second, 0);
@@ -106,7 +105,7 @@ bool is_tone_row(const int* notes) {
     if (notes[j] < 0 || notes[j] >= kNotas) return false;
     seen |= 1 << notes[j];
   }
-  return seen == kAllNotes;
+  return seen == kAggregate;
 }
 
 void analyse_row(const int* serie, RowAnalysis* analysis) {
@@ -120,7 +119,7 @@ void analyse_row(const int* serie, RowAnalysis* analysis) {
     analysis->intervals[j] = mod12(serie[j + 1] - serie[j]);
     seen |= 1 << analysis->intervals[j];
   }
-  analysis->all_interval = seen == kAllNotes - 1;
+  analysis->all_interval = seen == kAggregate - 1;
 
   const int sizes[] = {3, 4, 6};
   for (int s = 0; s < 3; ++s) {

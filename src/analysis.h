@@ -18,7 +18,7 @@ constexpr int kMaxSegments = kNotas / 3;
 /// to size, the next size notes, and so on.
 struct Segmentation {
   int size;
-  // Each segment's class, an index in set_classes(size).
+  // Each segment's class, an index in kSetClasses.
   int classes[kMaxSegments];
   // For each segment, the operations other than T0 whose form of the row has
   // the segment's notes in the same place, in any order; in operation_at's

@@ -2,7 +2,7 @@
 
 #include "analysis.h"
 #include "operations.h"
-#include "set_classes.h"
+#include "pitch_class_set.h"
 
 // Each property counts the rows that begin with a given prefix (0 and
 // `length` - 1 more different notes) and have it; the i-th row is then found

@@ -1,41 +1,47 @@
-// The set classes of three, four and six notes (Forte's names, Rahn's prime
-// forms) and the class of any such segment of a row. Pure: no input or
+// Every set class of 1 to 12 notes under transposition and inversion, with
+// Forte's name, and the class of any set: its prime form by Rahn's rule and
+// by Forte's, its Z-related class and its complement's. Pure: no input or
 // output.
 #ifndef DODECA_SET_CLASSES_H_
 #define DODECA_SET_CLASSES_H_
 
-constexpr int kTrichordClasses = 12;
-constexpr int kTetrachordClasses = 29;
-constexpr int kHexachordClasses = 50;
-
-/// The longest segment with a class here.
-constexpr int kLongestSegment = 6;
+/// 1, 6, 12, 29, 38, 50, 38, 29, 12, 6, 1 and 1 classes of 1 to 12 notes.
+constexpr int kSetClassCount = 223;
 
 struct SetClass {
   const char* forte;
-  // As many notes as the class has; the rest are 0.
-  int prime_form[kLongestSegment];
+  int size;
+  // Rahn's prime form, as a set (bit p for p).
+  int prime;
 };
 
-/// In Forte's order: 3-1 to 3-12, 4-1 to 4-Z29, 6-1 to 6-Z50.
-extern const SetClass kTrichords[kTrichordClasses];
-extern const SetClass kTetrachords[kTetrachordClasses];
-extern const SetClass kHexachords[kHexachordClasses];
+/// By size, then in Forte's order: 1-1, 2-1 to 2-6, 3-1 to 3-12, ..., 12-1.
+extern const SetClass kSetClasses[kSetClassCount];
 
-/// The `length` pitch classes of `notes` as a set: bit p set for each p.
-int pitch_class_set(const int* notes, int length);
+/// The classes of `size` notes, 1 to 12, and how many there are in `count`;
+/// null and 0 for any other size.
+const SetClass* set_classes(int size, int* count);
 
-/// A set moved by Tn (each p to p + n) and by TnI (each p to n - p).
-int transposed_set(int set, int n);
-int inverted_set(int set, int n);
+/// The prime form of a non-empty set's class, as a set: the most compact of
+/// its images under the 24 Tn and TnI, moved to begin on 0, by Rahn's rule
+/// (the smallest span, then the smallest interval from 0 to the last note
+/// but one, then to the last but two, ...) or by Forte's (the smallest span,
+/// then the smallest intervals from 0, left to right). The two differ for
+/// six classes: 5-20, 6-Z29, 6-31, 7-Z18, 7-20 and 8-26.
+int prime_form(int set);
+int forte_prime_form(int set);
 
-/// The classes of `length` notes (3, 4 or 6), and how many there are in
-/// `count`; null for any other length.
-const SetClass* set_classes(int length, int* count);
+/// The index in kSetClasses of a non-empty set's class; -1 for the empty
+/// set.
+int set_class(int set);
 
-/// The index, among the classes of `length` notes (3, 4 or 6), of the class
-/// of `length` different pitch classes in any order: the one whose prime form
-/// some Tn or TnI takes them to.
-int set_class(const int* notes, int length);
+/// The index of the class with Forte's name `forte` ("4-Z15"), or -1.
+int set_class_named(const char* forte);
+
+/// The index of the other class of the same size with the same interval
+/// vector, or -1; of the class of the notes a set of class `index` leaves
+/// out, or -1 for the aggregate.
+int z_related_class(int index);
+int complement_class(int index);
 
 #endif  // DODECA_SET_CLASSES_H_

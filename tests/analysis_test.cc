@@ -26,8 +26,7 @@ RowAnalysis analyse(const Row& row) {
 
 const char* forte(const RowAnalysis& a, int size, int segment) {
   const Segmentation& by = a.segmentations[size == 3 ? 0 : size == 4 ? 1 : 2];
-  int count = 0;
-  return set_classes(size, &count)[by.classes[segment]].forte;
+  return kSetClasses[by.classes[segment]].forte;
 }
 
 std::vector<std::string> fortes(const RowAnalysis& a, int size) {
@@ -123,13 +122,15 @@ TEST(Analysis, SchoenbergsOp33aRowCombinesWithItsInversionAFifthBelow) {
 }
 
 // The classes of `size` notes whose prime form some Tn or TnI takes to
-// `wanted`, by brute force.
+// `wanted`, by brute force: indices in kSetClasses.
 std::vector<int> classes_of(const std::set<int>& wanted, int size) {
-  int count = 0;
-  const SetClass* table = set_classes(size, &count);
   std::vector<int> found;
-  for (int c = 0; c < count; ++c) {
-    const std::set<int> prime(table[c].prime_form, table[c].prime_form + size);
+  for (int c = 0; c < kSetClassCount; ++c) {
+    if (kSetClasses[c].size != size) continue;
+    std::set<int> prime;
+    for (int p = 0; p < kNotas; ++p) {
+      if ((kSetClasses[c].prime & (1 << p)) != 0) prime.insert(p);
+    }
     bool any = false;
     for (int n = 0; n < kNotas; ++n) {
       any = any || transposed(prime, n, false) == wanted ||
@@ -140,47 +141,19 @@ std::vector<int> classes_of(const std::set<int>& wanted, int size) {
   return found;
 }
 
-TEST(Analysis, EverySetOfThreeFourOrSixNotesIsInExactlyOneClass) {
-  // 220, 495 and 924 sets.
-  for (const int size : {3, 4, 6}) {
-    int count = 0;
-    ASSERT_NE(set_classes(size, &count), nullptr);
-    std::set<int> used;
-    for (int set = 0; set < (1 << kNotas); ++set) {
-      if (__builtin_popcount(static_cast<unsigned>(set)) != size) continue;
-      std::set<int> wanted;
-      std::vector<int> members;
-      for (int p = 0; p < kNotas; ++p) {
-        if ((set & (1 << p)) != 0) {
-          wanted.insert(p);
-          members.push_back(p);
-        }
-      }
-      const std::vector<int> classes = classes_of(wanted, size);
-      ASSERT_EQ(classes.size(), 1U) << "set " << set;
-      std::reverse(members.begin(), members.end());
-      EXPECT_EQ(set_class(members.data(), size), classes[0]) << "set " << set;
-      used.insert(classes[0]);
-    }
-    EXPECT_EQ(static_cast<int>(used.size()), count) << "every class has a set";
-  }
-  int count = 0;
-  EXPECT_EQ(set_classes(5, &count), nullptr);
-  EXPECT_EQ(count, 0);
-}
-
 TEST(Analysis, SixHexachordClassesMakeARowAllCombinatorial) {
   std::vector<std::string> all;
-  for (const SetClass& hexachord : kHexachords) {
+  int count = 0;
+  const SetClass* hexachords = set_classes(6, &count);
+  for (int c = 0; c < count; ++c) {
     // The prime form, then the rest of the octave in order.
     Row row;
-    std::copy(hexachord.prime_form, hexachord.prime_form + 6, row.begin());
-    const std::set<int> first(hexachord.prime_form, hexachord.prime_form + 6);
-    int k = 6;
+    int in = 0;
+    int out = 6;
     for (int p = 0; p < kNotas; ++p) {
-      if (first.count(p) == 0) row[k++] = p;
+      row[(hexachords[c].prime & (1 << p)) != 0 ? in++ : out++] = p;
     }
-    if (analyse(row).all_combinatorial) all.push_back(hexachord.forte);
+    if (analyse(row).all_combinatorial) all.push_back(hexachords[c].forte);
   }
   EXPECT_EQ(all, (std::vector<std::string>{"6-1", "6-7", "6-8", "6-20", "6-32",
                                            "6-35"}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pitch_class.h"
+#include "pitch_class_set.h"
 
 namespace {
 
@@ -164,11 +165,16 @@ TEST(SetClasses, ThePublishedTableAgainstABruteForceOverEverySet) {
                                            "7-20", "8-26"}));
 }
 
-// The program's classes of three, four and six notes are the published ones,
-// by name and by Rahn's prime form, in Forte's order.
-TEST(SetClasses, TheProgramsTablesAreThePublishedOnes) {
+// The program's classes are the published ones, by name and by Rahn's prime
+// form, by size and in Forte's order.
+TEST(SetClasses, TheProgramsTableIsThePublishedOne) {
   const std::map<std::string, Published> table = published();
-  for (const int size : {3, 4, 6}) {
+  // Forte's order: by the number after the size, Z or not.
+  auto number = [](const std::string& name) {
+    return std::stoi(name.substr(
+        name.find('-') + (name.find('Z') == std::string::npos ? 1 : 2)));
+  };
+  for (int size = 1; size <= kNotas; ++size) {
     int count = 7;
     const SetClass* classes = set_classes(size, &count);
     std::vector<std::string> names;
@@ -176,28 +182,131 @@ TEST(SetClasses, TheProgramsTablesAreThePublishedOnes) {
       const std::string name = classes[c].forte;
       names.push_back(name);
       ASSERT_EQ(table.count(name), 1U) << name;
-      EXPECT_EQ(Notes(classes[c].prime_form, classes[c].prime_form + size),
-                table.at(name).rahn)
-          << name;
+      EXPECT_EQ(classes[c].size, size) << name;
+      EXPECT_EQ(members(classes[c].prime), table.at(name).rahn) << name;
     }
     std::vector<std::string> expected;
     for (const auto& [name, c] : table) {
       if (static_cast<int>(c.rahn.size()) == size) expected.push_back(name);
     }
-    // Forte's order: by the number after the size, Z or not.
-    auto number = [](const std::string& name) {
-      return std::stoi(name.substr(
-          name.find('-') + (name.find('Z') == std::string::npos ? 1 : 2)));
-    };
     std::sort(expected.begin(), expected.end(),
               [&](const std::string& a, const std::string& b) {
                 return number(a) < number(b);
               });
     EXPECT_EQ(names, expected);
   }
-  int count = 7;
-  EXPECT_EQ(set_classes(5, &count), nullptr);
-  EXPECT_EQ(count, 0);
+  for (const int size : {0, 13}) {
+    int count = 7;
+    EXPECT_EQ(set_classes(size, &count), nullptr);
+    EXPECT_EQ(count, 0);
+  }
+}
+
+// Rahn's normal order written plainly: of the rotations of the notes going
+// up, the one whose intervals from its first note compare smallest from the
+// end; of equal ones, the one beginning lowest.
+Notes normal(const Notes& set) {
+  Notes best;
+  Notes best_from_first;
+  for (std::size_t r = 0; r < set.size(); ++r) {
+    Notes turned;
+    Notes from_first;
+    for (std::size_t k = 0; k < set.size(); ++k) {
+      turned.push_back(set[(r + k) % set.size()]);
+      from_first.push_back(mod12(turned.back() - turned.front()));
+    }
+    if (best.empty() || std::lexicographical_compare(
+                            from_first.rbegin(), from_first.rend(),
+                            best_from_first.rbegin(), best_from_first.rend())) {
+      best = turned;
+      best_from_first = from_first;
+    }
+  }
+  return best;
+}
+
+// Every one of the 4,095 sets: its class, both prime forms, its normal
+// order, its vector, the Tn and TnI that keep it and its M5 image, each
+// against the brute force or the published table; the class of its
+// complement and its Z-related class against the table's.
+TEST(SetClasses, EverySetDescribedAsTheRulesAndTheTableHaveIt) {
+  const std::map<std::string, Published> table = published();
+  for (int bits = 1; bits < (1 << kNotas); ++bits) {
+    const Notes set = members(bits);
+    const int c = set_class(bits);
+    ASSERT_GE(c, 0) << bits;
+    const std::string name = kSetClasses[c].forte;
+    const Published& published_class = table.at(name);
+    EXPECT_EQ(published_class.rahn, rahn(set)) << bits;
+    EXPECT_EQ(members(prime_form(bits)), rahn(set)) << bits;
+    EXPECT_EQ(members(forte_prime_form(bits)), forte(set)) << bits;
+    Notes order(kNotas);
+    order.resize(static_cast<std::size_t>(normal_order(bits, order.data())));
+    EXPECT_EQ(order, normal(set)) << bits;
+    Notes vector(kIntervalClasses);
+    interval_vector(bits, vector.data());
+    EXPECT_EQ(vector, vector_of(set)) << bits;
+    int t = 0;
+    int ti = 0;
+    for (int n = 0; n < kNotas; ++n) {
+      Notes moved;
+      Notes mirrored;
+      for (const int p : set) {
+        moved.push_back(mod12(p + n));
+        mirrored.push_back(mod12(n - p));
+      }
+      std::sort(moved.begin(), moved.end());
+      std::sort(mirrored.begin(), mirrored.end());
+      if (moved == set) t |= 1 << n;
+      if (mirrored == set) ti |= 1 << n;
+    }
+    EXPECT_EQ(transpositions_keeping(bits), t) << bits;
+    EXPECT_EQ(inversions_keeping(bits), ti) << bits;
+    Notes m5;
+    for (const int p : set) m5.push_back(mod12(5 * p));
+    std::sort(m5.begin(), m5.end());
+    EXPECT_EQ(members(multiplied_set(bits, 5)), m5) << bits;
+    if (bits == (1 << kNotas) - 1) {
+      EXPECT_EQ(complement_class(c), -1);
+    } else {
+      EXPECT_EQ(kSetClasses[complement_class(c)].forte,
+                published_class.complement)
+          << bits;
+    }
+    const int z = z_related_class(c);
+    EXPECT_EQ(z < 0 ? "" : kSetClasses[z].forte, published_class.z) << bits;
+    EXPECT_EQ(set_class_named(name.c_str()), c);
+  }
+  EXPECT_EQ(set_class(0), -1);
+  EXPECT_EQ(set_class_named("4-15"), -1);
+  EXPECT_EQ(set_class_named(""), -1);
+}
+
+// The six classes where the two rules part, and one where they agree.
+TEST(SetClasses, RahnsAndFortesPrimeFormsWhereTheyDiffer) {
+  const struct {
+    const char* forte;
+    Notes rahn;
+    Notes forte_rule;
+  } cases[] = {
+      {"5-20", {0, 1, 5, 6, 8}, {0, 1, 3, 7, 8}},
+      {"6-Z29", {0, 2, 3, 6, 7, 9}, {0, 1, 3, 6, 8, 9}},
+      {"6-31", {0, 1, 4, 5, 7, 9}, {0, 1, 3, 5, 8, 9}},
+      {"7-Z18", {0, 1, 4, 5, 6, 7, 9}, {0, 1, 2, 3, 5, 8, 9}},
+      {"7-20", {0, 1, 2, 5, 6, 7, 9}, {0, 1, 2, 4, 7, 8, 9}},
+      {"8-26", {0, 1, 3, 4, 5, 7, 8, 10}, {0, 1, 2, 4, 5, 7, 9, 10}},
+      {"4-Z15", {0, 1, 4, 6}, {0, 1, 4, 6}},
+  };
+  for (const auto& c : cases) {
+    const int index = set_class_named(c.forte);
+    ASSERT_GE(index, 0) << c.forte;
+    // From the other rule's form, moved up a fifth.
+    int set = 0;
+    for (const int p : c.forte_rule) set |= 1 << mod12(p + 7);
+    EXPECT_EQ(set_class(set), index) << c.forte;
+    EXPECT_EQ(members(prime_form(set)), c.rahn) << c.forte;
+    EXPECT_EQ(members(forte_prime_form(set)), c.forte_rule) << c.forte;
+  }
 }
 
 // Any level, as the contract says, not only 0 to 11.
@@ -208,6 +317,8 @@ TEST(SetClasses, SetsMovedByAnyLevel) {
   EXPECT_EQ(inverted_set(one, 3), 1 << 2);
   EXPECT_EQ(inverted_set(one, 15), 1 << 2);
   EXPECT_EQ(inverted_set(one, -10), 1 << 1);
+  EXPECT_EQ(multiplied_set(one, 17), 1 << 5);
+  EXPECT_EQ(multiplied_set(one, -7), 1 << 5);
 }
 
 }  // namespace

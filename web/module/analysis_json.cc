@@ -1,6 +1,7 @@
 #include "analysis_json.h"
 
 #include "analysis.h"
+#include "pitch_class_set.h"
 #include "set_classes.h"
 
 namespace {
@@ -52,15 +53,14 @@ void boolean(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 // The classes of a segmentation's segments: [{forte, primeForm}, ...].
 void classes(std::string& out, const Segmentation& s) {
-  int count = 0;
-  const SetClass* table = set_classes(s.size, &count);
   out += '[';
   for (int i = 0; i < kNotas / s.size; ++i) {
-    const SetClass& c = table[s.classes[i]];
+    const SetClass& c = kSetClasses[s.classes[i]];
     out += i > 0 ? ",{\"forte\":" : "{\"forte\":";
     quoted(out, c.forte);
     out += ",\"primeForm\":";
-    numbers(out, c.prime_form, s.size);
+    int prime[kNotas];
+    numbers(out, prime, normal_order(c.prime, prime));
     out += '}';
   }
   out += ']';
