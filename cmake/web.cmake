@@ -45,7 +45,7 @@ set(web_link_options
   -sENVIRONMENT=web,node
   # The three standard streams are all the program uses.
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row
+  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_set_class,_dodeca_segments_of_class
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${module_dir}/library_streams.js
   --post-js=${module_dir}/post.js
@@ -54,9 +54,11 @@ set(web_link_depends ${module_dir}/library_streams.js ${module_dir}/post.js)
 
 # The analysis of a row, and rows of a kind, for the page and for node:
 # analyse(row), countRows(property) and nthRow(property, i), and the row in a
-# score: findStatements(row, lines) and proposeRow(lines) (post.js).
+# score: findStatements(row, lines) and proposeRow(lines); a set named:
+# setClass(pcs) and segmentsOfClass(row, forte) (post.js).
 target_sources(dodeca_lib PRIVATE ${module_dir}/analysis_json.cc
-  ${module_dir}/row_kinds.cc ${module_dir}/statements_json.cc)
+  ${module_dir}/row_kinds.cc ${module_dir}/statements_json.cc
+  ${module_dir}/set_class_json.cc)
 target_include_directories(dodeca_lib PRIVATE ${module_dir})
 
 target_link_options(dodeca PRIVATE ${web_link_options})

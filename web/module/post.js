@@ -159,3 +159,40 @@ Module['proposeRow'] = function (lines) {
     return Array.from(HEAP32.subarray(rowAt >> 2, (rowAt >> 2) + 12));
   });
 };
+
+// A set of notes named: setClass(pcs), `pcs` pitch classes 0 to 11 (one
+// repeated counts once), gives { normal, prime, primeForte, forte, vector, z,
+// complement, t, ti, m5 } as the README describes it; segmentsOfClass(row,
+// forte) every run of the row's Tn and TnI forms whose class is `forte`
+// (2 to 11 notes), as [{ op, n, first, length }].
+Module['setClass'] = function (pcs) {
+  var notes = pitchClasses('setClass', 'the set', pcs);
+  if (notes.length === 0) throw new RangeError('setClass: the set has no notes');
+  var set = 0;
+  notes.forEach(function (p) { set |= 1 << p; });
+  return JSON.parse(UTF8ToString(Module['_dodeca_set_class'](set)));
+};
+
+Module['segmentsOfClass'] = function (row, forte) {
+  var notes = pitchClasses('segmentsOfClass', 'the row', row);
+  if (notes.length !== 12 || new Set(notes).size !== 12) {
+    throw new RangeError('segmentsOfClass: not a tone row (each of 0 to 11 once): ' + notes.join(' '));
+  }
+  if (typeof forte !== 'string') throw new TypeError('segmentsOfClass: the class must be named by a string, got ' + String(forte));
+  var refused = new RangeError('segmentsOfClass: no class of 2 to 11 notes is called ' + JSON.stringify(forte));
+  // Forte's names are short and plain ASCII.
+  if (!/^[0-9]{1,2}-Z?[0-9]{1,2}$/.test(forte)) throw refused;
+  var stack = stackSave();
+  try {
+    var rowAt = stackAlloc(4 * 12);
+    HEAP32.set(notes, rowAt >> 2);
+    var nameAt = stackAlloc(forte.length + 1);
+    for (var i = 0; i < forte.length; i++) HEAP8[nameAt + i] = forte.charCodeAt(i);
+    HEAP8[nameAt + forte.length] = 0;
+    var json = Module['_dodeca_segments_of_class'](rowAt, nameAt);
+    if (!json) throw refused;
+    return JSON.parse(UTF8ToString(json));
+  } finally {
+    stackRestore(stack);
+  }
+};
