@@ -63,7 +63,10 @@ const replaceOnce = (pattern, replacement) => {
   if (!pattern.test(html)) throw new Error(`inline_page: no ${pattern} in index.html`);
   html = html.replace(pattern, () => replacement);
 };
-replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${read(path.join(sources, 'style.css'))}</style>`);
+// The style sheet without its comments, which are for whoever reads the
+// source.
+const style = read(path.join(sources, 'style.css')).replace(/\/\*[^]*?\*\/\n?/g, '');
+replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${style}</style>`);
 if (wasm) {
   // The wasm is inside: nothing to fetch ahead.
   replaceOnce(/<!-- Fetched while.*-->\n<link rel="preload"[^>]*>\n/, '');
