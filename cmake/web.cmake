@@ -48,7 +48,7 @@ set(web_link_options
   # The program allocates little and seldom: the small allocator is some
   # 3 KB lighter gzipped than the default one.
   -sMALLOC=emmalloc
-  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_set_class,_dodeca_segments_of_class
+  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${module_dir}/library_streams.js
   --post-js=${module_dir}/post.js

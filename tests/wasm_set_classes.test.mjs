@@ -1,5 +1,5 @@
-// The WebAssembly module's setClass(pcs) and segmentsOfClass(row, forte),
-// under node, against the same code built natively
+// The WebAssembly module's setClass(pcs), segmentsOfClass(row, forte) and
+// primeForm(forte), under node, against the same code built natively
 // (tests/set_class_json_dump.cc), and their refusals:
 //   node --test tests/wasm_set_classes.test.mjs   (after scripts/web-check's builds)
 import assert from 'node:assert/strict';
@@ -21,7 +21,7 @@ const native = (...args) => {
   return run.stdout.trimEnd().split('\n');
 };
 
-test('setClass() gives what the native build gives for all 4,095 sets', () => {
+test('setClass() and primeForm() give what the native build gives for all 4,095 sets', () => {
   const lines = native();
   assert.equal(lines.length, 4095);
   lines.forEach((line, k) => {
@@ -30,7 +30,9 @@ test('setClass() gives what the native build gives for all 4,095 sets', () => {
     // repetition do not matter.
     const notes = [...Array(12).keys()].filter((p) => set & (1 << p)).reverse();
     notes.push(notes.at(-1));
-    assert.deepEqual(dodeca.setClass(notes), JSON.parse(line), `set ${notes.join(' ')}`);
+    const described = JSON.parse(line);
+    assert.deepEqual(dodeca.setClass(notes), described, `set ${notes.join(' ')}`);
+    assert.deepEqual(dodeca.primeForm(described.forte), described.prime, described.forte);
   });
 });
 
@@ -81,6 +83,8 @@ test('anything but pitch classes, or a class that is not one of 2 to 11 notes, i
     [() => dodeca.segmentsOfClass(row, '4-15'), RangeError, /"4-15"/],
     [() => dodeca.segmentsOfClass(row, '4-Z15\u0000'), RangeError, /no class/],
     [() => dodeca.segmentsOfClass(row, 415), TypeError, /string, got 415/],
+    [() => dodeca.primeForm('6-Z31'), RangeError, /"6-Z31"/],
+    [() => dodeca.primeForm(['4-Z15']), TypeError, /string/],
     [() => dodeca.segmentsOfClass(row.slice(1), '4-Z15'), RangeError, /not a tone row/],
     [() => dodeca.segmentsOfClass([...row.slice(1), 3], '4-Z15'), RangeError, /not a tone row/],
   ];

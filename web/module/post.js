@@ -164,7 +164,8 @@ Module['proposeRow'] = function (lines) {
 // repeated counts once), gives { normal, prime, primeForte, forte, vector, z,
 // complement, t, ti, m5 } as the README describes it; segmentsOfClass(row,
 // forte) every run of the row's Tn and TnI forms whose class is `forte`
-// (2 to 11 notes), as [{ op, n, first, length }].
+// (2 to 11 notes), as [{ op, n, first, length }]; primeForm(forte) the prime
+// form of a class by its name.
 Module['setClass'] = function (pcs) {
   var notes = pitchClasses('setClass', 'the set', pcs);
   if (notes.length === 0) throw new RangeError('setClass: the set has no notes');
@@ -173,26 +174,52 @@ Module['setClass'] = function (pcs) {
   return JSON.parse(UTF8ToString(Module['_dodeca_set_class'](set)));
 };
 
+// A class's name in the module's memory, for `use(address)`; a name no
+// class has is refused.
+function withClassName(name, forte, use) {
+  if (typeof forte !== 'string') throw new TypeError(name + ': the class must be named by a string, got ' + String(forte));
+  var refused = new RangeError(name + ': no class is called ' + JSON.stringify(forte));
+  // Forte's names are short and plain ASCII.
+  if (!/^[0-9]{1,2}-Z?[0-9]{1,2}$/.test(forte)) throw refused;
+  var stack = stackSave();
+  try {
+    var nameAt = stackAlloc(forte.length + 1);
+    for (var i = 0; i < forte.length; i++) HEAP8[nameAt + i] = forte.charCodeAt(i);
+    HEAP8[nameAt + forte.length] = 0;
+    var result = use(nameAt);
+    if (result === null) throw refused;
+    return result;
+  } finally {
+    stackRestore(stack);
+  }
+}
+
 Module['segmentsOfClass'] = function (row, forte) {
   var notes = pitchClasses('segmentsOfClass', 'the row', row);
   if (notes.length !== 12 || new Set(notes).size !== 12) {
     throw new RangeError('segmentsOfClass: not a tone row (each of 0 to 11 once): ' + notes.join(' '));
   }
-  if (typeof forte !== 'string') throw new TypeError('segmentsOfClass: the class must be named by a string, got ' + String(forte));
-  var refused = new RangeError('segmentsOfClass: no class of 2 to 11 notes is called ' + JSON.stringify(forte));
-  // Forte's names are short and plain ASCII.
-  if (!/^[0-9]{1,2}-Z?[0-9]{1,2}$/.test(forte)) throw refused;
-  var stack = stackSave();
-  try {
-    var rowAt = stackAlloc(4 * 12);
-    HEAP32.set(notes, rowAt >> 2);
-    var nameAt = stackAlloc(forte.length + 1);
-    for (var i = 0; i < forte.length; i++) HEAP8[nameAt + i] = forte.charCodeAt(i);
-    HEAP8[nameAt + forte.length] = 0;
-    var json = Module['_dodeca_segments_of_class'](rowAt, nameAt);
-    if (!json) throw refused;
-    return JSON.parse(UTF8ToString(json));
-  } finally {
-    stackRestore(stack);
-  }
+  return withClassName('segmentsOfClass', forte, function (nameAt) {
+    var stack = stackSave();
+    try {
+      var rowAt = stackAlloc(4 * 12);
+      HEAP32.set(notes, rowAt >> 2);
+      var json = Module['_dodeca_segments_of_class'](rowAt, nameAt);
+      if (!json) throw new RangeError('segmentsOfClass: no class of 2 to 11 notes is called ' + JSON.stringify(forte));
+      return JSON.parse(UTF8ToString(json));
+    } finally {
+      stackRestore(stack);
+    }
+  });
+};
+
+// The prime form, by Rahn's rule, of the class Forte named `forte`.
+Module['primeForm'] = function (forte) {
+  return withClassName('primeForm', forte, function (nameAt) {
+    var set = Module['_dodeca_class_prime'](nameAt);
+    if (set < 0) return null;
+    var notes = [];
+    for (var p = 0; p < 12; p++) if (set & (1 << p)) notes.push(p);
+    return notes;
+  });
 };

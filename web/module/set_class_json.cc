@@ -106,3 +106,8 @@ const char* dodeca_segments_of_class(const int* row, const char* forte) {
   json = segments_of_class_json(row, forte);
   return json.empty() ? nullptr : json.c_str();
 }
+
+int dodeca_class_prime(const char* forte) {
+  const int index = set_class_named(forte);
+  return index < 0 ? -1 : kSetClasses[index].prime;
+}

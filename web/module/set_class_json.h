@@ -22,6 +22,10 @@ extern "C" {
 /// the next call; null for an empty set or a name of no such class.
 const char* dodeca_set_class(int set);
 const char* dodeca_segments_of_class(const int* row, const char* forte);
+
+/// The prime form of the class named `forte`, as a set; -1 for a name of no
+/// class.
+int dodeca_class_prime(const char* forte);
 }
 
 #endif  // DODECA_SET_CLASS_JSON_H_
