@@ -48,6 +48,8 @@ set(web_link_options
   # The program allocates little and seldom: the small allocator is some
   # 3 KB lighter gzipped than the default one.
   -sMALLOC=emmalloc
+  # Every host it runs in decodes UTF-8 itself.
+  -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${module_dir}/library_streams.js
@@ -77,7 +79,7 @@ endif()
 
 set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
   analysis_view.js rotations_view.js spelling.js staff.js glyphs.js keyboard.js midi.js
-  score_view.js score_reader.js)
+  score_view.js score_reader.js set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
   OUTPUT site/index.html site/score_reader.js dodeca.html

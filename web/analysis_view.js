@@ -12,8 +12,10 @@ export const element = (name, text = '') => {
 };
 
 // `container` holds the entries; `onShow(labels)` lights the forms named by
-// `labels` in the matrix (none: an empty list).
-export function createAnalysisView(container, { onShow }) {
+// `labels` in the matrix (none: an empty list); `primeForte(prime)` gives the
+// prime form by Forte's rule of the class whose prime form by Rahn's is
+// `prime`.
+export function createAnalysisView(container, { onShow, primeForte }) {
   let pressed = null;
   let list = null;
 
@@ -62,10 +64,16 @@ export function createAnalysisView(container, { onShow }) {
     if (a.allInterval) special = true;
 
     const [first, second] = a.hexachords;
+    // Where Forte's rule gives another prime form, it is shown beside.
+    const prime = ({ primeForm }) => {
+      const forte = primeForte(primeForm).join(' ');
+      return primeForm.join(' ') + (forte === primeForm.join(' ') ? '' : `; según Forte, ${forte}`);
+    };
     entry('Hexacordos',
-      `Notas 1 a 6: ${first.forte}, forma prima (${first.primeForm.join(' ')}).`,
-      `Notas 7 a 12: ${second.forte}, forma prima (${second.primeForm.join(' ')}).`,
-      'El nombre es el del catálogo de Forte; la forma prima, la ordenación más compacta del conjunto, desde 0.');
+      `Notas 1 a 6: ${first.forte}, forma prima (${prime(first)}).`,
+      `Notas 7 a 12: ${second.forte}, forma prima (${prime(second)}).`,
+      'El nombre es el del catálogo de Forte; la forma prima, la ordenación más compacta del conjunto desde 0, ' +
+        'según Rahn (la de Forte difiere en seis clases).');
 
     const classes = (list) => list.map((c) => `${c.forte} (${c.primeForm.join(' ')})`).join(', ');
     entry('Segmentos',

@@ -1,7 +1,8 @@
 // The labelled matrix as a table: each form's label on the side where the
 // form starts, as a button that plays it; a pitch class pointed at or focused
 // lit everywhere in the matrix; the arrow keys move from cell to cell, so the
-// 144 cells cost one stop of the Tab key.
+// 144 cells cost one stop of the Tab key; cells chosen with a click, a tap or
+// Space, a run of them with Shift, for the set they make.
 import { NOTAS, notations, spoken } from './forms.js';
 
 const numberings = {
@@ -27,14 +28,18 @@ export function showNote(td, text, pc) {
   else td.removeAttribute('aria-label');
 }
 
-// `onPlay(form)` is called when a label is activated; `shownCaption` shows
-// the caption's text where it never scrolls with the table.
-export function createMatrixTable(table, { onPlay, shownCaption }) {
+// `onPlay(form)` is called when a label is activated; `onSelect(pcs)` with
+// the pitch classes (0 = Do) of the cells chosen; `shownCaption` shows the
+// caption's text where it never scrolls with the table.
+export function createMatrixTable(table, { onPlay, onSelect, shownCaption }) {
   let view = null;
   // The matrix the table was built for: another view of it only renames.
   let built = null;
   // Where the Tab key enters the matrix: the cell last focused.
   let entry = [0, 0];
+  // The cells chosen, by index, and the last one clicked.
+  let selected = new Set();
+  let last = null;
   const cells = () => table.querySelectorAll('tbody td');
   const labels = () => table.querySelectorAll('button[data-form]');
 
@@ -80,6 +85,38 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
     table.replaceChildren(document.createElement('caption'), head, body, foot);
     entry = [0, 0];
     cellAt(entry).tabIndex = 0;
+    selected = new Set();
+    last = null;
+  }
+
+  // Chosen cells are marked by more than a colour, and said to be chosen.
+  function showSelected() {
+    cells().forEach((td, index) => {
+      const on = selected.has(index);
+      td.classList.toggle('selected', on);
+      const said = spoken(td.textContent);
+      if (on) td.setAttribute('aria-label', `${said}, seleccionada`);
+      else if (said !== td.textContent) td.setAttribute('aria-label', said);
+      else td.removeAttribute('aria-label');
+    });
+  }
+
+  // Cell `index` chosen or no longer; with `run`, the cells from the last
+  // one clicked to it along their line or column, all chosen.
+  function choose(index, run) {
+    const [i, j] = [Math.floor(index / NOTAS), index % NOTAS];
+    if (run && last !== null && (Math.floor(last / NOTAS) === i || last % NOTAS === j)) {
+      const step = Math.floor(last / NOTAS) === i ? 1 : NOTAS;
+      for (let k = Math.min(last, index); k <= Math.max(last, index); k += step) selected.add(k);
+    } else if (selected.has(index)) {
+      selected.delete(index);
+    } else {
+      selected.add(index);
+    }
+    last = index;
+    showSelected();
+    const pcs = [...selected].sort((a, b) => a - b).map((k) => view.pitch(view.lines[Math.floor(k / NOTAS)][k % NOTAS]));
+    onSelect([...new Set(pcs)]);
   }
 
   // The names and labels of the current view.
@@ -98,6 +135,7 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
       const e = view.lines[Math.floor(index / NOTAS)][index % NOTAS];
       showNote(td, view.name(e), view.pitch(e));
     });
+    if (selected.size) showSelected();
   }
 
   const cellAt = ([i, j]) => cells()[i * NOTAS + j];
@@ -117,9 +155,18 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
     td.focus();
   }
 
+  table.addEventListener('click', (event) => {
+    const index = [...cells()].indexOf(event.target.closest('td'));
+    if (index >= 0) choose(index, event.shiftKey);
+  });
   table.addEventListener('keydown', (event) => {
     const index = [...cells()].indexOf(event.target);
     if (index < 0) return;
+    if (event.key === ' ') {
+      event.preventDefault();
+      choose(index, event.shiftKey);
+      return;
+    }
     const [i, j] = [Math.floor(index / NOTAS), index % NOTAS];
     const to = {
       ArrowUp: [Math.max(0, i - 1), j],
@@ -169,6 +216,23 @@ export function createMatrixTable(table, { onPlay, shownCaption }) {
       }
       for (const td of table.querySelectorAll('td.sounding')) td.classList.remove('sounding');
       if (form !== null && k >= 0) cellOf(form, k).classList.add('sounding');
+    },
+
+    // No cell chosen.
+    clearSelection() {
+      selected.clear();
+      last = null;
+      showSelected();
+    },
+
+    // Lights the runs ({ label, first, length }: notes first + 1 to first +
+    // length of the form `label`).
+    showRuns(runs) {
+      for (const td of table.querySelectorAll('td.found')) td.classList.remove('found');
+      for (const run of runs) {
+        const form = view.forms.find((f) => f.label === run.label);
+        for (let k = run.first; k < run.first + run.length; k++) cellOf(form, k).classList.add('found');
+      }
     },
 
     // Marks the forms whose labels are in `names`, their cells and labels.

@@ -17,6 +17,7 @@ import { listenToMidi, midiOffered } from './midi.js';
 import { createPlayer } from './player.js';
 import { createRotationsView } from './rotations_view.js';
 import { createScoreView } from './score_view.js';
+import { createSetView } from './set_view.js';
 import { withFlats } from './spelling.js';
 import { createStaff } from './staff.js';
 
@@ -149,14 +150,35 @@ if (notation.selectedIndex < 0) notation.value = 'numeros';
 const numbering = () => numberingInputs.find((input) => input.checked).value;
 
 const player = createPlayer();
-const table = createMatrixTable($('tabla'), { onPlay: play, shownCaption: $('tabla-leyenda') });
+const table = createMatrixTable($('tabla'), {
+  onPlay: play,
+  onSelect: (pcs) => setView.choose(pcs),
+  shownCaption: $('tabla-leyenda'),
+});
 // Lights forms in the matrix, the first also on the staff.
 function pointAt(labels) {
   table.mark(labels);
   const pointed = view.forms.findIndex((form) => form.label === labels[0]);
   if (pointed >= 0) showOnStaff(pointed);
 }
-const analysisView = createAnalysisView($('propiedades'), { onShow: pointAt });
+const analysisView = createAnalysisView($('propiedades'), {
+  onShow: pointAt,
+  primeForte: (prime) => program.setClass(prime).primeForte,
+});
+const setView = createSetView({
+  form: $('conjunto-form'),
+  input: $('conjunto'),
+  clear: $('borrar-seleccion'),
+  status: $('conjunto-aviso'),
+  details: $('conjunto-datos'),
+}, {
+  core: () => program,
+  onClear: () => table.clearSelection(),
+  onRuns: (runs) => table.showRuns(runs),
+  onForm: (label) => pointAt([label]),
+  onChord: (pcs) => player.chord(pcs, 1.5, { onEnd: () => {} }),
+  onLine: (pcs) => player.play(pcs, perMinute(), { onNote: () => {}, onEnd: () => {} }),
+});
 const scoreView = createScoreView({
   input: $('abrir-partitura'),
   section: $('en-partitura'),
@@ -201,6 +223,7 @@ function showMatrix(matrix) {
   $('matriz').hidden = false;
   $('pentagrama').hidden = false;
   $('analisis').hidden = false;
+  $('conjuntos').hidden = false;
   $('rotaciones').hidden = false;
   $('exportado').textContent = '';
 }
@@ -210,6 +233,8 @@ function render() {
   table.show(view);
   showOnStaff(onStaff);
   rotations.show(analysis, view);
+  const name = (pc) => view.name((pc - printed.row[0] + 12) % 12);
+  setView.show({ row: printed.row, numbering: view.numbering, notation: view.notation, name });
 }
 
 // The matrix's label of the form whose pitches are `row`.

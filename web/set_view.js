@@ -3,12 +3,11 @@
 // in the row's forms (segmentsOfClass), lit in the matrix and listed. Numbers
 // follow the page's numbering, names its notation, as the matrix's cells do.
 import { element } from './analysis_view.js';
-import { labelOf } from './forms.js';
+import { labelOf, NOTAS } from './forms.js';
 
-const NOTAS = 12;
-const steps = { do: 0, re: 2, mi: 4, fa: 5, sol: 7, la: 9, si: 11 };
-const letters = { c: 0, d: 2, e: 4, f: 5, g: 7, a: 9, b: 11 };
-const signs = { '♯': 1, '#': 1, '♭': -1, b: -1 };
+const solfege = { do: 0, re: 2, mi: 4, fa: 5, sol: 7, la: 9, si: 11 };
+const letterNames = { c: 0, d: 2, e: 4, f: 5, g: 7, a: 9, b: 11 };
+const accidentals = { '♯': 1, '#': 1, '♭': -1, b: -1 };
 
 // The pitch classes (0 = Do) written in `text`, or the word not understood.
 // Numbers count from `offset` (0 = Do, or the row's first note); "E" alone
@@ -25,7 +24,7 @@ export function readNotes(text, offset, lettersFirst) {
     else if (/^[eE]$/.test(word) && !named) pc = 11 + offset;
     else if (name) {
       const base = name[1].toLowerCase();
-      pc = (base.length > 1 ? steps : letters)[base] + [...name[2]].reduce((sum, s) => sum + signs[s], 0);
+      pc = (base.length > 1 ? solfege : letterNames)[base] + [...name[2]].reduce((sum, s) => sum + accidentals[s], 0);
     }
     if (pc === null) return { unknown: word };
     pcs.push(((pc % NOTAS) + NOTAS) % NOTAS);
@@ -73,7 +72,9 @@ export function createSetView({ form, input, clear, status, details }, { core, o
       dd.append(...parts);
       list.append(element('dt', term), dd);
     };
-    const levels = (kind, found) => found.map((n) => (kind === 'T' ? `T${n}` : `T${(n - 2 * offset() + 2 * NOTAS) % NOTAS}I`));
+    // TnI turns x into n - x: counted from the first note f, into n - 2f - x.
+    const levels = (kind, found) => found.map((n) => (kind === 'T' ? n : (n - 2 * offset() + 2 * NOTAS) % NOTAS))
+      .sort((a, b) => a - b).map((n) => (kind === 'T' ? `T${n}` : `T${n}I`));
     entry('Notas', names(sorted));
     entry('Orden normal', names(c.normal));
     entry('Forma prima', c.prime.join(' ') +
