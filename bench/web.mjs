@@ -34,7 +34,10 @@
 //      status shown on every frame until the results, and no other task as
 //      long as the parse (the page measures it);
 //   8. findStatements on 10,000 events in 20 lines, under node: at most
-//      20 ms (the median of 15).
+//      20 ms (the median of 15);
+//   9. setClass under node, at most 0.1 ms a set (the median over all 4,095),
+//      and segmentsOfClass at most 2 ms for every class of 2 to 11 notes
+//      (the median of five each).
 // Each time goal is the one for the machine the goals were set on, where the
 // native program reads garbage at 9.4 ms per MB; on a slower one (bench/run
 // measures it first and passes the rate on) it is taken in proportion.
@@ -496,5 +499,30 @@ console.log('The row in a score, under node:');
   const found = dodeca.findStatements(row, lines);
   check(median(times) <= within(20), `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
     `${found.near.length} near): ${median(times).toFixed(1)} ms (median of 15), ${atMost(20)}`);
+}
+// Every non-empty set named, and where each class of 2 to 11 notes sounds in
+// the row, all once before the clock: each set's call timed apart, and each
+// class's the median of five.
+console.log('A set named, under node:');
+{
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  const sets = Array.from({ length: 4095 }, (_, k) => [...Array(12).keys()].filter((p) => (k + 1) & (1 << p)));
+  sets.forEach((set) => dodeca.setClass(set));
+  const naming = sets.map((set) => {
+    const start = performance.now();
+    dodeca.setClass(set);
+    return performance.now() - start;
+  });
+  const classes = [...new Set(sets.map((set) => dodeca.setClass(set).forte))].filter((name) => !/^(1|12)-/.test(name));
+  classes.forEach((forte) => dodeca.segmentsOfClass(row, forte));
+  const finding = classes.map((forte) => median([...Array(5)].map(() => {
+    const start = performance.now();
+    dodeca.segmentsOfClass(row, forte);
+    return performance.now() - start;
+  })));
+  check(median(naming) <= within(0.1), `setClass on each of the 4,095 sets: ${(median(naming) * 1000).toFixed(0)} µs ` +
+    `(median; the slowest ${(Math.max(...naming) * 1000).toFixed(0)} µs), ${atMost(0.1, (v) => `${(v * 1000).toFixed(0)} µs`)}`);
+  check(Math.max(...finding) <= within(2), `segmentsOfClass for each of the ${classes.length} classes of 2 to 11 notes: ` +
+    `${median(finding).toFixed(2)} ms (median), the slowest class ${Math.max(...finding).toFixed(2)} ms, ${atMost(2)}`);
 }
 process.exitCode = failed ? 1 : 0;
