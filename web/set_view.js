@@ -12,7 +12,7 @@ const accidentals = { '♯': 1, '#': 1, '♭': -1, b: -1 };
 // The pitch classes (0 = Do) written in `text`, or the word not understood.
 // Numbers count from `offset` (0 = Do, or the row's first note); "E" alone
 // is 11 among numbers and Mi among letter names.
-export function readNotes(text, offset, lettersFirst) {
+function readNotes(text, offset, lettersFirst) {
   const words = text.split(/[\s,;]+/).filter(Boolean);
   const named = lettersFirst || words.some((w) => /^[a-gA-G][♯#♭b]*$/.test(w) && !/^[eE]$/.test(w));
   const pcs = [];
@@ -81,9 +81,9 @@ export function createSetView({ form, input, clear, status, details }, { core, o
       (c.primeForte.join(' ') !== c.prime.join(' ') ? `; según Forte, ${c.primeForte.join(' ')}` : ''));
     entry('Clase', classButton(c.forte));
     entry('Vector interválico', element('span', c.vector.join('')), element('br'),
-      element('small', 'Cuántos pares de notas hay a cada distancia: semitono, tono, tercera menor, tercera mayor, cuarta justa y tritono.'));
+      element('small', 'Cuántos pares de notas hay de cada clase de intervalo, de 1 (semitono o séptima mayor) a 6 (tritono).'));
     entry('Z', c.z ? classButton(c.z) : 'ninguna: ninguna otra clase tiene el mismo vector.');
-    entry('complemento', c.complement ? classButton(c.complement) : 'ninguno: son las doce notas.');
+    entry('Complemento', c.complement ? classButton(c.complement) : 'ninguno: son las doce notas.');
     const ti = levels('TI', c.ti);
     entry('Lo mantienen', `${levels('T', c.t).join(', ')}; ${ti.length ? ti.join(', ') : 'ninguna TnI'}`);
     entry('M5', classButton(c.m5));
@@ -155,6 +155,9 @@ export function createSetView({ form, input, clear, status, details }, { core, o
         input.value = '';
         pcs = [];
         status.textContent = '';
+      } else if (pcs.length) {
+        // The field follows the page's numbering and notation, as the set.
+        input.value = names([...pcs].sort((a, b) => number(a) - number(b)));
       }
       describe();
     },

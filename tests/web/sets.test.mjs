@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { axeViolations, engineServing, engines, waitForEnding } from './engines.mjs';
-import { formsOf, mod, prompt } from './harness.mjs';
+import { checkAxe, chromiumServing, enterRow, formsOf, mod, open, prompt } from './harness.mjs';
 
 // Its first four notes are 4-Z15, the all-interval tetrachord.
 const row = [4, 5, 8, 10, 0, 1, 2, 3, 6, 7, 9, 11];
@@ -106,7 +106,7 @@ for (const engine of engines) {
       assert.equal(set.details.Clase, '4-Z15');
       assert.match(set.details['Vector interválico'], /^111111/);
       assert.equal(set.details.Z, '4-Z29');
-      assert.equal(set.details.complemento, '8-Z15');
+      assert.equal(set.details.Complemento, '8-Z15');
       assert.equal(set.details['Lo mantienen'], 'T0; ninguna TnI');
       const expected = runsOf('0 1 4 6', 4);
       assert.deepEqual(set.runs, expected.runs);
@@ -182,3 +182,56 @@ for (const engine of engines) {
     });
   });
 }
+
+// In Chromium: the section with a set chosen and its runs lit, in every
+// palette and on a phone; the set said again in another numbering and
+// notation.
+describe('a set named in Chromium, in every palette and on a phone', () => {
+  const chromium = chromiumServing();
+
+  async function chosen(viewport) {
+    const page = await open(chromium.browser, chromium.url, { viewport });
+    await enterRow(page, row);
+    await page.locator('#tabla tbody td').first().click();
+    await page.locator('#tabla tbody td').nth(3).click({ modifiers: ['Shift'] });
+    await page.locator('#conjunto-aviso', { hasText: '4-Z15' }).waitFor();
+    return page;
+  }
+
+  test('axe-core, WCAG 2.2 AA: light and dark, each with forced colours too', async () => {
+    const page = await chosen();
+    for (const colorScheme of ['light', 'dark']) {
+      for (const forcedColors of ['none', 'active']) {
+        await page.emulateMedia({ colorScheme, forcedColors });
+        await checkAxe(page, `${colorScheme}, forced colours ${forcedColors}`, forcedColors === 'active');
+        // The chosen cells and the lit ones are told apart without colour
+        // (the chosen ones are lit too: P0's first four notes).
+        const marks = await page.evaluate(() => ['td.selected', 'td.found:not(.selected)'].map((selector) => {
+          const style = getComputedStyle(document.querySelector(`#tabla ${selector}`));
+          return [style.outlineStyle, style.fontWeight, style.fontStyle, style.textDecorationLine].join(' ');
+        }));
+        assert.deepEqual(marks, ['solid 700 italic underline overline', 'none 400 italic overline'], `${colorScheme}, ${forcedColors}`);
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('on a phone, 390 pixels wide: nothing scrolls the page sideways', async () => {
+    const page = await chosen({ width: 390, height: 844 });
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 390);
+    await page.close();
+  });
+
+  test('another numbering and notation name the same set anew', async () => {
+    const page = await chosen();
+    await page.locator('input[name="numeracion"][value="do"]').check();
+    await page.selectOption('#notacion', 'do_bemoles');
+    await page.waitForFunction(() => document.getElementById('conjunto').value === 'Mi Fa La♭ Si♭');
+    const details = await page.locator('#conjunto-datos dl').textContent();
+    assert.match(details, /Orden normalMi Fa La♭ Si♭/);
+    // In Do's numbering the TnI levels count from Do.
+    assert.match(details, /Lo mantienenT0; ninguna TnI/);
+    await page.close();
+  });
+});
