@@ -1,8 +1,8 @@
 // Writes what the WebAssembly module's setClass and segmentsOfClass give,
 // natively, a line each: with no argument, the JSON of every set from 1 to
 // 4,095 (bit p for p); with twelve, a row, for each class of 2 to 11 notes
-// in kSetClasses' order, its name, a tab and the JSON of its runs. The native side of
-// tests/wasm_set_classes.test.mjs.
+// in kSetClasses' order, its name, a tab and the JSON of its runs. The native
+// side of tests/wasm_set_classes.test.mjs.
 #include <cstdlib>
 #include <iostream>
 
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   for (int j = 0; j < kNotas; ++j) row[j] = std::atoi(argv[1 + j]);
   for (const SetClass& c : kSetClasses) {
     if (c.size >= 2 && c.size < kNotas) {
-      std::cout << c.forte << '\t' << segments_of_class_json(row, c.forte) << '\n';
+      std::cout << c.forte << '\t' << segments_of_class_json(row, c.forte)
+                << '\n';
     }
   }
   return 0;
