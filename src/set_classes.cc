@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr SetClass named(const char* forte, std::initializer_list<int> prime) {
+constexpr SetClass named(const char* forte,
+                         std::initializer_list<int> prime) noexcept {
   int set = 0;
   for (const int p : prime) set |= 1 << p;
   return {forte, static_cast<int>(prime.size()), set};

@@ -62,7 +62,8 @@ std::vector<ClassSegment> segments(const Row& row, int index) {
 // against the brute force, in the promised order.
 TEST(ClassSegments, EveryRunOfTheClassInTheFortyEightForms) {
   std::vector<Row> rows = {{9, 6, 7, 8, 4, 5, 11, 10, 2, 1, 0, 3}};
-  std::mt19937 random(21);
+  // The same rows every run, so that a failure can be run again.
+  std::mt19937 random(21);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   for (int k = 0; k < 8; ++k) {
     Row row(kNotas);
     for (int p = 0; p < kNotas; ++p) row[p] = p;

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   }
   if (argc != 1 + kNotas) return 2;
   int row[kNotas];
-  for (int j = 0; j < kNotas; ++j) row[j] = std::atoi(argv[1 + j]);
+  for (int j = 0; j < kNotas; ++j) {
+    row[j] = static_cast<int>(std::strtol(argv[1 + j], nullptr, 10));
+  }
   for (const SetClass& c : kSetClasses) {
     if (c.size >= 2 && c.size < kNotas) {
       std::cout << c.forte << '\t' << segments_of_class_json(row, c.forte)
