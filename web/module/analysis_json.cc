@@ -1,7 +1,6 @@
 #include "analysis_json.h"
 
 #include "analysis.h"
-#include "pitch_class_set.h"
 #include "set_classes.h"
 
 namespace {
@@ -60,7 +59,11 @@ void classes(std::string& out, const Segmentation& s) {
     quoted(out, c.forte);
     out += ",\"primeForm\":";
     int prime[kNotas];
-    numbers(out, prime, normal_order(c.prime, prime));
+    int size = 0;
+    for (int p = 0; p < kNotas; ++p) {
+      if ((c.prime & (1 << p)) != 0) prime[size++] = p;
+    }
+    numbers(out, prime, size);
     out += '}';
   }
   out += ']';
