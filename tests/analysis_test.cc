@@ -24,6 +24,8 @@ RowAnalysis analyse(const Row& row) {
   return analysis;
 }
 
+// The name of the class of segment `segment` of `size` notes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* forte(const RowAnalysis& a, int size, int segment) {
   const Segmentation& by = a.segmentations[size == 3 ? 0 : size == 4 ? 1 : 2];
   return kSetClasses[by.classes[segment]].forte;
