@@ -10,6 +10,14 @@ int pitch_class_set(const int* notes, int length) {
 
 int set_size(int set) { return __builtin_popcount(static_cast<unsigned>(set)); }
 
+int set_notes(int set, int* notes) {
+  int count = 0;
+  for (int p = 0; p < kNotas; ++p) {
+    if ((set & (1 << p)) != 0) notes[count++] = p;
+  }
+  return count;
+}
+
 // A set and a level, as in the declaration.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int transposed_set(int set, int n) {

@@ -19,6 +19,9 @@ int pitch_class_set(const int* notes, int length);
 /// How many pitch classes the set holds.
 int set_size(int set);
 
+/// Writes the set's notes to `notes` going up from 0, and returns how many.
+int set_notes(int set, int* notes);
+
 /// A set moved by Tn (each p to p + n), by TnI (each p to n - p) and by Mm
 /// (each p to m p), at any level n or m.
 int transposed_set(int set, int n);

@@ -1,6 +1,7 @@
 #include "analysis_json.h"
 
 #include "analysis.h"
+#include "pitch_class_set.h"
 #include "set_classes.h"
 
 namespace {
@@ -59,11 +60,7 @@ void classes(std::string& out, const Segmentation& s) {
     quoted(out, c.forte);
     out += ",\"primeForm\":";
     int prime[kNotas];
-    int size = 0;
-    for (int p = 0; p < kNotas; ++p) {
-      if ((c.prime & (1 << p)) != 0) prime[size++] = p;
-    }
-    numbers(out, prime, size);
+    numbers(out, prime, set_notes(c.prime, prime));
     out += '}';
   }
   out += ']';

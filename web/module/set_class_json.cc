@@ -21,11 +21,7 @@ void numbers(std::string& out, const int* values, int count) {
 // set.
 void members(std::string& out, int set) {
   int notes[kNotas];
-  int count = 0;
-  for (int p = 0; p < kNotas; ++p) {
-    if ((set & (1 << p)) != 0) notes[count++] = p;
-  }
-  numbers(out, notes, count);
+  numbers(out, notes, set_notes(set, notes));
 }
 
 // A class's name, or null.
