@@ -60,7 +60,8 @@ void classes(std::string& out, const Segmentation& s) {
     quoted(out, c.forte);
     out += ",\"primeForm\":";
     int prime[kNotas];
-    numbers(out, prime, set_notes(c.prime, prime));
+    const int size = set_notes(c.prime, prime);
+    numbers(out, prime, size);
     out += '}';
   }
   out += ']';

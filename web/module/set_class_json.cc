@@ -21,7 +21,8 @@ void numbers(std::string& out, const int* values, int count) {
 // set.
 void members(std::string& out, int set) {
   int notes[kNotas];
-  numbers(out, notes, set_notes(set, notes));
+  const int count = set_notes(set, notes);
+  numbers(out, notes, count);
 }
 
 // A class's name, or null.
@@ -41,7 +42,8 @@ std::string set_class_json(int set) {
   const int index = set_class(set);
   std::string out = "{\"normal\":";
   int notes[kNotas];
-  numbers(out, notes, normal_order(set, notes));
+  const int count = normal_order(set, notes);
+  numbers(out, notes, count);
   out += ",\"prime\":";
   members(out, kSetClasses[index].prime);
   out += ",\"primeForte\":";
