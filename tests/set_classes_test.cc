@@ -233,6 +233,9 @@ TEST(SetClasses, EverySetDescribedAsTheRulesAndTheTableHaveIt) {
   const std::map<std::string, Published> table = published();
   for (int bits = 1; bits < (1 << kNotas); ++bits) {
     const Notes set = members(bits);
+    Notes listed(kNotas);
+    listed.resize(static_cast<std::size_t>(set_notes(bits, listed.data())));
+    EXPECT_EQ(listed, set) << bits;
     const int c = set_class(bits);
     ASSERT_GE(c, 0) << bits;
     const std::string name = kSetClasses[c].forte;

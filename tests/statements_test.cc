@@ -237,16 +237,12 @@ Notes operator+(Notes a, const Notes& b) {
 }
 
 TEST(Statements, FoundInHandMadeLines) {
-  const Row p0 = kRow;
-  const Row r = form(kRow, 2 * kNotas);  // RT0, which begins on P0's last note
-
   // A repeated note inside, then the retrograde sharing P0's last note; the
   // repetition is within the statement and never its first or last event.
   Notes line = melody({4, 3, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10});
   line = line + melody({9, 6, 5, 1, 2, 11, 0, 8, 7, 3, 4});
   EXPECT_EQ(search(kRow, {line}).found,
             (std::vector<std::string>{"0:0-12 T0", "0:12-23 RT0"}));
-  EXPECT_EQ(r[0], p0[11]);
 
   // The row as two hexachordal chords: every form with those hexachords in
   // that order.
@@ -399,6 +395,50 @@ TEST(Statements, SymmetricRowNamesEveryOperation) {
             (std::vector<std::string>{"0:0-11 T0", "0:0-11 RT6"}));
 }
 
+// Cases where a search that is nearly right goes wrong, each against the
+// brute force and against the answer worked out by hand.
+TEST(Statements, EdgesTheRandomLinesMiss) {
+  const Row chromatic = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  // An empty event breaks a run: it is no group of the form's notes.
+  const std::vector<Notes> gap = {melody({4, 3, 7, 8, 0, 11}) + Notes{{}} +
+                                  melody({2, 1, 5, 6, 9, 10})};
+  const Found broken = search(kRow, gap);
+  EXPECT_TRUE(broken.found.empty());
+  EXPECT_EQ(broken.close, brute_force(kRow, gap).near);
+
+  // One chord of all twelve notes states every form at once.
+  const std::vector<Notes> aggregate = {
+      {Event(chromatic.begin(), chromatic.end())}};
+  const Found all = search(kRow, aggregate);
+  EXPECT_EQ(all.found.size(), static_cast<std::size_t>(kOperations));
+  EXPECT_EQ(all.found, brute_force(kRow, aggregate).statements);
+
+  // Rows whose forms lie close together, played once: their statements, and
+  // no near statement lying inside one (the second's RI0 is the row with
+  // notes 6 and 7 swapped).
+  for (const Row& row : {Row{0, 2, 4, 6, 8, 10, 11, 9, 7, 5, 3, 1},
+                         Row{1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11}}) {
+    const std::vector<Notes> once = {melody(notes_of(row))};
+    const Found found = search(row, once);
+    const Brute brute = brute_force(row, once);
+    EXPECT_EQ(found.found, brute.statements);
+    EXPECT_FALSE(found.found.empty());
+    EXPECT_TRUE(found.close.empty());
+    EXPECT_EQ(found.close, brute.near);
+  }
+
+  // Searched twice into the same lists, the same answer, not twice over.
+  Lines lines({melody({4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10, 4, 3})});
+  std::vector<Statement> s;
+  std::vector<NearStatement> n;
+  find_statements(kRow.data(), lines.lines.data(), 1, &s, &n);
+  const std::size_t statements_once = s.size();
+  const std::size_t near_once = n.size();
+  find_statements(kRow.data(), lines.lines.data(), 1, &s, &n);
+  EXPECT_EQ(s.size(), statements_once);
+  EXPECT_EQ(n.size(), near_once);
+}
+
 Row propose(const std::vector<Notes>& notes, bool* found) {
   Lines lines(notes);
   Row row{};
@@ -409,7 +449,8 @@ Row propose(const std::vector<Notes>& notes, bool* found) {
 
 // The brute force: every run of twelve different single notes, in the order
 // found, its row's statements counted over every line.
-Row propose_by_brute_force(const std::vector<Notes>& lines) {
+Row propose_by_brute_force(const std::vector<Notes>& lines,
+                           bool* found = nullptr) {
   Row best{};
   int most = -1;
   for (const Notes& line : lines) {
@@ -421,7 +462,8 @@ Row propose_by_brute_force(const std::vector<Notes>& lines) {
       std::set<int> seen;
       Row row{};
       for (int i = 0; i < kNotas; ++i) {
-        if (kept[s + i].size() == 1) seen.insert(*kept[s + i].begin());
+        if (kept[s + i].size() != 1) break;
+        seen.insert(*kept[s + i].begin());
         row[i] = *kept[s + i].begin();
       }
       if (static_cast<int>(seen.size()) != kNotas) continue;
@@ -444,6 +486,7 @@ Row propose_by_brute_force(const std::vector<Notes>& lines) {
       }
     }
   }
+  if (found != nullptr) *found = most >= 0;
   return best;
 }
 
@@ -465,7 +508,51 @@ TEST(ProposeRow, TheRowMostStated) {
   EXPECT_TRUE(found);
   EXPECT_EQ(proposed, ri);
 
-  // Random lines with planted forms, against the brute force.
+  // Cases with one answer each, worked out by hand and by the brute force:
+  // the row most stated; of rows stated as often, the one heard first; a run
+  // that makes the aggregate only with a chord, or with an empty event,
+  // proposes nothing.
+  const Row x = {9, 1, 4, 2, 0, 3, 11, 8, 6, 7, 10, 5};
+  const Row y = {6, 10, 1, 11, 5, 0, 9, 8, 3, 4, 7, 2};
+  const Row chromatic = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const struct {
+    std::vector<Notes> lines;
+    bool found;
+    Row row;
+  } cases[] = {
+      {{melody(notes_of(x)), melody(notes_of(y)), melody(notes_of(y))},
+       true,
+       y},
+      {{melody(notes_of(chromatic)) + melody(notes_of(kRow))}, true, chromatic},
+      {{Notes{{0, 1}} + melody({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 5})},
+       false,
+       {}},
+      {{melody({0, 1, 2, 3, 4, 5}) + Notes{{}} + melody({6, 7, 8, 9, 10, 11})},
+       false,
+       {}},
+      // A row as trichords beside another row with a note repeated.
+      {{Notes{{4, 3, 7}, {8, 0, 11}, {2, 1, 5}, {6, 9, 10}} +
+            melody(notes_of(y)),
+        melody({4, 3, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10})},
+       true,
+       kRow},
+      // x as single notes and as tetrachords, y with a note repeated: y's T3
+      // has x's tetrachords, so the chords count for y too, and y wins.
+      {{melody(notes_of(x)) + Notes{{9, 1, 4, 2}, {0, 3, 11, 8}, {6, 7, 10, 5}},
+        melody({6, 10, 10, 1, 11, 5, 0, 9, 8, 3, 4, 7, 2})},
+       true,
+       y},
+  };
+  for (const auto& c : cases) {
+    const Row got = propose(c.lines, &found);
+    EXPECT_EQ(found, c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(got, c.row);
+    EXPECT_EQ(got, propose_by_brute_force(c.lines));
+  }
+
+  // Random lines with planted forms, some as chords, against the brute
+  // force.
   std::mt19937 random(12);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   for (int trial = 0; trial < 40; ++trial) {
     std::vector<Notes> lines(2);
@@ -474,17 +561,28 @@ TEST(ProposeRow, TheRowMostStated) {
         if (random() % 4 == 0) {
           Row row = kRow;
           if (random() % 2 == 0) std::shuffle(row.begin(), row.end(), random);
-          line = line + melody(notes_of(form(
-                            row, static_cast<int>(random() % kOperations))));
+          Notes planted = melody(
+              notes_of(form(row, static_cast<int>(random() % kOperations))));
+          // Now and then a chord of two neighbours.
+          if (random() % 3 == 0) {
+            const std::size_t at = random() % (kNotas - 1);
+            planted[at].insert(*planted[at + 1].begin());
+            planted.erase(planted.begin() + static_cast<std::ptrdiff_t>(at) +
+                          1);
+          }
+          line = line + planted;
         } else {
           line.push_back({static_cast<int>(random() % kNotas)});
         }
       }
     }
-    const Row expected = propose_by_brute_force(lines);
+    bool expected_found = false;
+    const Row expected = propose_by_brute_force(lines, &expected_found);
     const Row got = propose(lines, &found);
-    ASSERT_TRUE(found);
-    ASSERT_EQ(got, expected) << "trial " << trial;
+    ASSERT_EQ(found, expected_found) << "trial " << trial;
+    if (found) {
+      ASSERT_EQ(got, expected) << "trial " << trial;
+    }
   }
 }
 
