@@ -16,7 +16,8 @@ find_program(NODE_EXECUTABLE node REQUIRED)
 # for.
 target_compile_options(dodeca_lib PRIVATE -Oz)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/row_properties.cc
-  ${PROJECT_SOURCE_DIR}/src/statements.cc PROPERTIES COMPILE_OPTIONS -O2)
+  ${PROJECT_SOURCE_DIR}/src/statements.cc
+  ${PROJECT_SOURCE_DIR}/src/woven_statements.cc PROPERTIES COMPILE_OPTIONS -O2)
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 # What the program gives the page: its streams, its analysis and its rows.
@@ -50,7 +51,7 @@ set(web_link_options
   -sMALLOC=emmalloc
   # Every host it runs in decodes UTF-8 itself.
   -sTEXTDECODER=2
-  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime
+  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${module_dir}/library_streams.js
   --post-js=${module_dir}/post.js
@@ -59,11 +60,12 @@ set(web_link_depends ${module_dir}/library_streams.js ${module_dir}/post.js)
 
 # The analysis of a row, and rows of a kind, for the page and for node:
 # analyse(row), countRows(property) and nthRow(property, i), and the row in a
-# score: findStatements(row, lines) and proposeRow(lines); a set named:
-# setClass(pcs) and segmentsOfClass(row, forte) (post.js).
+# score: findStatements(row, lines) and proposeRow(lines), and rows woven
+# through it: findWovenStatements(row, notes) and proposeWovenRow(notes); a
+# set named: setClass(pcs) and segmentsOfClass(row, forte) (post.js).
 target_sources(dodeca_lib PRIVATE ${module_dir}/analysis_json.cc
   ${module_dir}/row_kinds.cc ${module_dir}/statements_json.cc
-  ${module_dir}/set_class_json.cc)
+  ${module_dir}/woven_json.cc ${module_dir}/set_class_json.cc)
 target_include_directories(dodeca_lib PRIVATE ${module_dir})
 
 target_link_options(dodeca PRIVATE ${web_link_options})

@@ -160,6 +160,79 @@ Module['proposeRow'] = function (lines) {
   });
 };
 
+// Rows woven through a texture. `notes` is an array of { start, end, pc,
+// part }: times in quarter notes, finite, the end not before the start (two
+// within 1e-9 are the same moment); the pitch class 0 to 11 and the part any
+// integer. findWovenStatements(row, notes) gives { statements: [{ op, n,
+// notes }], left, unsearched } as the README describes it;
+// proposeWovenRow(notes) a row, or null.
+function withNotes(name, notes, use) {
+  if (!Array.isArray(notes)) throw new TypeError(name + ': the notes must be an array, got ' + String(notes));
+  var count = notes.length;
+  var times = new Float64Array(2 * count);
+  var pcs = new Int32Array(count);
+  var parts = new Int32Array(count);
+  for (var i = 0; i < count; i++) {
+    var note = notes[i];
+    if (note === null || typeof note !== 'object') throw new TypeError(name + ': a note must be an object, got ' + String(note));
+    var start = note.start;
+    var end = note.end;
+    if (typeof start !== 'number' || typeof end !== 'number') {
+      throw new TypeError(name + ': a note\'s start and end must be numbers, note ' + i);
+    }
+    // A billion quarter notes is some sixty years of music at 60 a minute.
+    if (!Number.isFinite(start) || !Number.isFinite(end) || Math.abs(start) > 1e9 || Math.abs(end) > 1e9) {
+      throw new RangeError(name + ': a note\'s times must be finite and within 1e9 quarter notes, note ' + i);
+    }
+    if (end < start) throw new RangeError(name + ': a note cannot end before it starts, note ' + i);
+    if (typeof note.pc !== 'number' || !Number.isInteger(note.pc)) {
+      throw new TypeError(name + ': a pitch class must be an integer, note ' + i);
+    }
+    if (note.pc < 0 || note.pc > 11) throw new RangeError(name + ': a pitch class must be from 0 to 11, got ' + note.pc);
+    if (typeof note.part !== 'number' || !Number.isInteger(note.part)) {
+      throw new TypeError(name + ': a part must be an integer, note ' + i);
+    }
+    if ((note.part | 0) !== note.part) throw new RangeError(name + ': a part must be a 32-bit integer, note ' + i);
+    times[2 * i] = start;
+    times[2 * i + 1] = end;
+    pcs[i] = note.pc;
+    parts[i] = note.part;
+  }
+  var timesAt = Module['_malloc'](8 * Math.max(1, 2 * count));
+  var pcsAt = Module['_malloc'](4 * Math.max(1, count));
+  var partsAt = Module['_malloc'](4 * Math.max(1, count));
+  var rowAt = Module['_malloc'](4 * 12);
+  try {
+    HEAPF64.set(times, timesAt >> 3);
+    HEAP32.set(pcs, pcsAt >> 2);
+    HEAP32.set(parts, partsAt >> 2);
+    return use(timesAt, pcsAt, partsAt, count, rowAt);
+  } finally {
+    Module['_free'](timesAt);
+    Module['_free'](pcsAt);
+    Module['_free'](partsAt);
+    Module['_free'](rowAt);
+  }
+}
+
+Module['findWovenStatements'] = function (row, notes) {
+  var pitches = pitchClasses('findWovenStatements', 'the row', row);
+  if (pitches.length !== 12 || new Set(pitches).size !== 12) {
+    throw new RangeError('findWovenStatements: not a tone row (each of 0 to 11 once): ' + pitches.join(' '));
+  }
+  return withNotes('findWovenStatements', notes, function (times, pcs, parts, count, rowAt) {
+    HEAP32.set(pitches, rowAt >> 2);
+    return JSON.parse(UTF8ToString(Module['_dodeca_find_woven_statements'](rowAt, times, pcs, parts, count)));
+  });
+};
+
+Module['proposeWovenRow'] = function (notes) {
+  return withNotes('proposeWovenRow', notes, function (times, pcs, parts, count, rowAt) {
+    if (!Module['_dodeca_propose_woven_row'](times, pcs, parts, count, rowAt)) return null;
+    return Array.from(HEAP32.subarray(rowAt >> 2, (rowAt >> 2) + 12));
+  });
+};
+
 // A set of notes named: setClass(pcs), `pcs` pitch classes 0 to 11 (one
 // repeated counts once), gives { normal, prime, primeForte, forte, vector, z,
 // complement, t, ti, m5 } as the README describes it; segmentsOfClass(row,
