@@ -18,7 +18,7 @@ int main() {
     std::vector<double> times(2 * static_cast<std::size_t>(count));
     std::vector<int> pcs(static_cast<std::size_t>(count));
     std::vector<int> parts(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < pcs.size(); ++i)
       std::cin >> times[2 * i] >> times[2 * i + 1] >> pcs[i] >> parts[i];
     std::cout << dodeca_find_woven_statements(row, times.data(), pcs.data(),
                                               parts.data(), count)
