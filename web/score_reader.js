@@ -17,9 +17,11 @@ const fail = (message) => {
 
 // The score in `file` (a File or Blob named `name`): { format, name, title,
 // composer, parts: [name], notes, microtones, source } where each note is
-// { part, voice, time, grace, pc, measure, beat, at } (time in quarter
-// notes; grace, for a grace note, its place among those before the same
-// moment, else null; at, where the note is in the file, for marking it).
+// { part, voice, time, end, grace, pc, measure, beat, at } (time and end in
+// quarter notes, a note tied on ending where the last note tied to it ends,
+// a grace note ending at its own moment; grace, for a grace note, its place
+// among those before the same moment, else null; at, where the note is in
+// the file, for marking it).
 // `pause()` is awaited between the parts of the work on a large score, so
 // that the page can go on meanwhile.
 export async function readScore(file, { name = file.name ?? '', pause = async () => {} } = {}) {
@@ -129,8 +131,9 @@ async function readXml(bytes, format, pause) {
     let transpose = 0;
     let beatType = 4;
     let start = 0;
-    // The sounding pitches tied on into the next note.
-    const tied = new Set();
+    // The sounding pitches tied on into the next note, and the note each
+    // continues.
+    const tied = new Map();
     for (const [m, { number: measureNumber, content }] of measures.entries()) {
       if (m % 500 === 499) await pause();
       let cursor = 0;
@@ -198,20 +201,25 @@ async function readXml(bytes, format, pause) {
           }
           const key = (octave + 1) * 12 + (steps[step] ?? 0) + alter + transpose;
           if (ties.length === 0) ties.push(...tiedTypes);
-          const continued = ties.includes('stop') && tied.has(key);
-          if (ties.includes('start')) tied.add(key);
-          else if (continued) tied.delete(key);
-          if (continued) continue;
+          const end = start + at + (grace ? 0 : length);
+          const continued = ties.includes('stop') ? tied.get(key) : undefined;
+          if (continued) {
+            continued.end = Math.max(continued.end, end);
+            if (!ties.includes('start')) tied.delete(key);
+            continue;
+          }
           let order = null;
           if (grace) {
             const slot = `${voice} ${at}`;
             if (!chord) graces.set(slot, (graces.get(slot) ?? -1) + 1);
             order = graces.get(slot) ?? 0;
           }
-          notes.push({
-            part: p, voice, time: start + at, grace: order, pc: ((key % 12) + 12) % 12,
+          const note = {
+            part: p, voice, time: start + at, end, grace: order, pc: ((key % 12) + 12) % 12,
             measure: measureNumber, beat: 1 + (at * beatType) / 4, at: e,
-          });
+          };
+          if (ties.includes('start')) tied.set(key, note);
+          notes.push(note);
         }
       }
       start += reached;
@@ -349,11 +357,27 @@ function readMidi(bytes) {
     const part = names.length;
     partOfTrack[t] = part;
     names.push((named && new TextDecoder('latin1').decode(named.data).trim()) || `Pista ${t + 1}`);
+    // Each note ends at the first note-off of its key and channel after it
+    // (a note-on of velocity 0 is one); one never ended, where it starts.
+    const ends = new Map();
+    const open = new Map();
+    for (const e of events) {
+      const kind = e.status >> 4;
+      if (kind !== 0x8 && kind !== 0x9) continue;
+      const key = `${e.status & 0xf} ${e.data[0]}`;
+      if (kind === 0x9 && e.data[1] > 0) {
+        if (!open.has(key)) open.set(key, []);
+        open.get(key).push(e);
+      } else {
+        for (const on of open.get(key) ?? []) ends.set(on, e.tick);
+        open.delete(key);
+      }
+    }
     for (const e of sounding) {
       const { measure, beat } = place(e.tick);
       notes.push({
-        part, voice: String((e.status & 0xf) + 1), time: e.tick / perQuarter, grace: null, pc: e.data[0] % 12,
-        measure: String(measure), beat, at: { track: t, event: e },
+        part, voice: String((e.status & 0xf) + 1), time: e.tick / perQuarter, end: (ends.get(e) ?? e.tick) / perQuarter,
+        grace: null, pc: e.data[0] % 12, measure: String(measure), beat, at: { track: t, event: e },
       });
     }
   });

@@ -1,9 +1,10 @@
 // The row in a score: a MusicXML or MIDI file opened on the page (read by
 // score_reader.js, loaded the first time), its notes in lines (each voice,
 // each part, the whole score), and the core's statements of the row's forms
-// in them laid out: where each is, the near ones, the notes that belong to
-// none, and the row the score seems to use when none is typed. The score
-// comes back with the forms marked, and the list as CSV.
+// in them laid out: where each is, the near ones, the rows woven through the
+// texture from part to part among the notes no line holds, the notes that
+// belong to none, and the row the score seems to use when none is typed.
+// The score comes back with the forms marked, and the list as CSV.
 import { element } from './analysis_view.js';
 import { csv, saveFile } from './exports.js';
 import { formNotes, labelOf, notations } from './forms.js';
@@ -11,6 +12,17 @@ import { formNotes, labelOf, notations } from './forms.js';
 // A number as the page writes it: a comma before the decimals, at most two.
 const decimal = (x) => String(Math.round(x * 100) / 100).replace('.', ',');
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+const mod12 = (x) => ((x % 12) + 12) % 12;
+
+// A woven statement's form as the analysis names operations ({ op, n } of
+// Tn, TnI and their retrogrades on `row`), so that its label and its notes
+// come from the same code as the other statements'. The core numbers it as
+// its label with "0 = primera nota": In begins n above the row's first note.
+const operations = { P: 'T', I: 'TI', R: 'RT', RI: 'RTI' };
+const asOperation = ({ op, n }, row) => {
+  const kind = operations[op];
+  return { op: kind, n: kind.endsWith('I') ? mod12(n + 2 * row[0]) : n };
+};
 
 // The score's notes as lines: each voice of each part, each part, and the
 // whole score; a line's events are its notes that begin at the same moment
@@ -94,10 +106,11 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   let asked = null;
   const coreLines = () => (asked ??= lines.map((line) => line.events.map((e) => e.pcs)));
 
-  // The core's statements of `row`, each listed once: not again for a part
-  // or the score where a voice or a part has it with the same notes.
-  function search() {
-    const answer = core().findStatements(row, coreLines());
+  // The core's statements of `forms` (a row), each listed once: not again
+  // for a part or the score where a voice or a part has it with the same
+  // notes; then the rows woven among the notes that none of those holds.
+  function search(forms) {
+    const answer = core().findStatements(forms, coreLines());
     // The same notes make the same count and the same sum of their numbers
     // in any line: a part's line holds its voices' notes, the score's its
     // parts'.
@@ -118,30 +131,73 @@ export function createScoreView(elements, { core, onShow, onUse }) {
         return true;
       }).map((s) => {
         const line = lines[s.line];
-        const first = score.notes[line.events[s.first].notes[0]];
-        return { ...s, index: s.line, line, time: first.time, measure: first.measure, beat: first.beat };
+        const notes = notesOf(line, s);
+        const first = score.notes[notes[0]];
+        return { ...s, index: s.line, line, notes, time: first.time, measure: first.measure, beat: first.beat };
       }).sort((a, b) => a.time - b.time || a.index - b.index);
     };
     const statements = once(answer.statements, (s) => `${s.op}${s.n}`);
     const near = once(answer.near, (s) => `${s.op}${s.n} ${s.kind} ${s.position} ${s.pc}`);
-    const belong = new Set(statements.flatMap((s) => notesOf(s.line, s)));
+    const inLines = new Set(statements.flatMap((s) => s.notes));
+    const { woven, unsearched } = weave(forms, inLines);
+    const belong = new Set([...inLines, ...woven.flatMap((s) => s.notes)]);
     const stray = score.notes.map((_, i) => i).filter((i) => !belong.has(i))
       .sort((a, b) => score.notes[a].time - score.notes[b].time || score.notes[a].part - score.notes[b].part);
-    return { statements, near, stray, belong: belong.size };
+    return { statements, near, woven, unsearched, stray, belong: belong.size };
   }
 
-  // The proposal, as first heard: the form of it of the earliest statement
-  // of single notes in the score (the core proposes a run of single notes,
-  // so there is one).
+  // The woven statements of `forms` among the notes not in `taken`, each
+  // with its notes as the score's, and the passages too tangled to search,
+  // by the measures they span.
+  function weave(forms, taken) {
+    const rest = score.notes.map((_, i) => i).filter((i) => !taken.has(i));
+    if (rest.length < 12) return { woven: [], unsearched: [] };
+    const answer = core().findWovenStatements(forms, rest.map((i) => {
+      const { time, end, pc, part } = score.notes[i];
+      return { start: time, end, pc, part };
+    }));
+    const woven = answer.statements.map((s) => {
+      const notes = s.notes.map((k) => rest[k]);
+      const first = score.notes[notes[0]];
+      return { ...asOperation(s, forms), woven: true, notes, time: first.time, measure: first.measure, beat: first.beat };
+    }).sort((a, b) => a.time - b.time);
+    const unsearched = answer.unsearched.map(({ from, to }) => {
+      const within = rest.filter((i) => score.notes[i].time >= from - 1e-9 && score.notes[i].time <= to + 1e-9)
+        .sort((a, b) => score.notes[a].time - score.notes[b].time);
+      return { from: score.notes[within[0]].measure, to: score.notes[within.at(-1)].measure };
+    });
+    return { woven, unsearched };
+  }
+
+  // The row the score seems to use: the better of the row that lines
+  // suggest and the row that woven chains among the notes those lines leave
+  // suggest (the one whose statements hold more notes; the lines' on a tie),
+  // as first heard: the form of its earliest statement of single notes.
   function propose() {
-    const proposed = core().proposeRow(coreLines());
-    if (!proposed) return null;
-    const moment = (s) => score.notes[lines[s.line].events[s.first].notes[0]].time;
-    const heard = core().findStatements(proposed, coreLines()).statements
-      .filter((s) => lines[s.line].events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1))
-      .reduce((first, s) => (moment(s) < moment(first) ? s : first));
-    const first = score.notes[lines[heard.line].events[heard.first].notes[0]];
-    return { notes: formNotes(proposed, heard), line: lines[heard.line], measure: first.measure };
+    const candidates = [];
+    const lined = core().proposeRow(coreLines());
+    let found = lined ? search(lined) : null;
+    if (lined) candidates.push({ forms: lined, found });
+    const left = found ? found.stray : score.notes.map((_, i) => i);
+    if (left.length >= 12) {
+      const woven = core().proposeWovenRow(left.map((i) => {
+        const { time, end, pc, part } = score.notes[i];
+        return { start: time, end, pc, part };
+      }));
+      if (woven) candidates.push({ forms: woven, found: search(woven) });
+    }
+    if (candidates.length === 0) return null;
+    const best = candidates.reduce((a, b) => (b.found.belong > a.found.belong ? b : a));
+    found = best.found;
+    const single = (s) => s.notes.every((i, k) => k === 0 || score.notes[i].time !== score.notes[s.notes[k - 1]].time);
+    const earliest = (list) => list.reduce((first, s) => (!first || s.time < first.time ? s : first), null);
+    const heard = earliest([...found.statements.filter((s) => s.line.events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1)),
+      ...found.woven.filter(single)]) ?? earliest([...found.statements, ...found.woven]);
+    if (!heard) return null;
+    const first = score.notes[heard.notes[0]];
+    return {
+      notes: formNotes(best.forms, heard), part: heard.woven ? partName(first.part) : where(heard.line).part, measure: first.measure,
+    };
   }
 
   function differs(s, form) {
@@ -159,24 +215,76 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     const from = notations[notation]?.numbers && numbering === 'primera' ? row[0] : 0;
     return [...pcs].sort((a, b) => ((a - from + 12) % 12) - ((b - from + 12) % 12));
   };
-  const heardNotes = (s) => s.line.events.slice(s.first, s.last + 1)
-    .map((e) => (e.pcs.length === 1 ? noteName(e.pcs[0]) : `(${upward(e.pcs).map(noteName).join(' ')})`)).join(' ');
+  // A statement's notes as heard, a chord in brackets: a line's events, or a
+  // woven statement's notes, those that start together making a chord.
+  const heardNotes = (s) => {
+    const events = s.woven ? [] : s.line.events.slice(s.first, s.last + 1).map((e) => e.pcs);
+    if (s.woven) {
+      s.notes.forEach((i, k) => {
+        const note = score.notes[i];
+        if (k > 0 && note.time === score.notes[s.notes[k - 1]].time) events.at(-1).push(note.pc);
+        else events.push([note.pc]);
+      });
+    }
+    return events.map((pcs) => (pcs.length === 1 ? noteName(pcs[0]) : `(${upward(pcs).map(noteName).join(' ')})`)).join(' ');
+  };
 
-  // The cells of a statement's line in the tables and in the CSV.
+  // The parts a statement's notes pass through, in order, each change once.
+  const instruments = (s) => s.notes.map((i) => partName(score.notes[i].part))
+    .filter((name, k, names) => k === 0 || name !== names[k - 1]).join(' → ');
+  const place = (i) => {
+    const note = score.notes[i];
+    return `${partName(note.part)}, compás ${note.measure}, tiempo ${decimal(note.beat)}`;
+  };
+
+  // The cells of a statement's line in the tables and in the CSV; a woven
+  // statement's, where its first note is.
   const cells = (s) => {
-    const { part, voice } = where(s.line);
+    const { part, voice } = s.woven ? { part: partName(score.notes[s.notes[0]].part), voice: '' } : where(s.line);
     return [part, voice, s.measure, decimal(s.beat), label(s), heardNotes(s)];
   };
 
   // A table shows its first rows; a large score's others on request (the
-  // list and the marked score have them all).
+  // list and the marked score have them all). `kind`: 'line', 'near' or
+  // 'woven'.
   const shownAtFirst = 100;
-  function table(caption, list, near) {
+  const headings = {
+    line: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas'],
+    near: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', 'Diferencia'],
+    woven: ['Forma', 'Empieza', 'Termina', 'Instrumentos', 'Notas'],
+  };
+  function formCell(form) {
+    const td = element('td');
+    if (proposing) {
+      td.textContent = form;
+    } else {
+      const b = element('button', form);
+      b.type = 'button';
+      b.setAttribute('aria-label', `${form}, señalar en la matriz`);
+      b.addEventListener('click', () => onShow([form]));
+      td.append(b);
+    }
+    return td;
+  }
+  function tableRow(s, kind) {
+    const tr = element('tr');
+    const [part, voice, measure, beat, form, notes] = cells(s);
+    if (kind === 'woven') {
+      tr.append(formCell(form), element('td', place(s.notes[0])), element('td', place(s.notes.at(-1))),
+        element('td', instruments(s)), element('td', notes));
+      return tr;
+    }
+    tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat), formCell(form),
+      element('td', notes));
+    if (kind === 'near') tr.append(element('td', differs(s, formNotes(row, s))));
+    return tr;
+  }
+  function table(caption, list, kind) {
     const t = element('table');
     t.className = 'statements';
     t.append(element('caption', caption));
     const head = element('tr');
-    for (const name of ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', ...(near ? ['Diferencia'] : [])]) {
+    for (const name of headings[kind]) {
       const th = element('th', name);
       th.scope = 'col';
       head.append(th);
@@ -185,24 +293,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     thead.append(head);
     const body = element('tbody');
     const rows = (from, to) => {
-      for (const s of list.slice(from, to)) {
-        const tr = element('tr');
-        const [part, voice, measure, beat, form, notes] = cells(s);
-        tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat));
-        const formCell = element('td');
-        if (proposing) {
-          formCell.textContent = form;
-        } else {
-          const button = element('button', form);
-          button.type = 'button';
-          button.setAttribute('aria-label', `${form}, señalar en la matriz`);
-          button.addEventListener('click', () => onShow([form]));
-          formCell.append(button);
-        }
-        tr.append(formCell, element('td', notes));
-        if (near) tr.append(element('td', differs(s, formNotes(row, s))));
-        body.append(tr);
-      }
+      for (const s of list.slice(from, to)) body.append(tableRow(s, kind));
     };
     rows(0, shownAtFirst);
     t.append(thead, body);
@@ -229,25 +320,31 @@ export function createScoreView(elements, { core, onShow, onUse }) {
 
   function render() {
     if (!score) return;
-    const { statements, near, stray, belong } = found;
+    const { statements, near, woven, unsearched, stray, belong } = found;
     const parts = [];
     if (proposing) {
       if (!proposal) {
         parts.push(element('p', 'No se encuentra en la partitura ninguna serie de doce notas distintas seguidas: escriba la serie en la consola.'));
       } else {
-        const { part } = where(proposal.line);
         const p = element('p', `La serie parece ser ${proposal.notes.join(' ')}, tal como suena por primera vez ` +
-          `(${part}, compás ${proposal.measure}). Las formas se nombran tomándola como P0. `);
+          `(${proposal.part}, compás ${proposal.measure}). Las formas se nombran tomándola como P0. `);
         p.append(button('Usar esta serie', () => onUse(proposal.notes.join(' '))));
         parts.push(p);
       }
     }
     if (!proposing || proposal) {
       parts.push(element('h3', 'Enunciados'));
-      parts.push(statements.length ? table('Enunciados de las formas de la serie, en el orden de la partitura', statements, false)
-        : element('p', 'Ninguna forma de la serie suena completa en la partitura.'));
+      parts.push(statements.length ? table('Enunciados de las formas de la serie, en el orden de la partitura', statements, 'line')
+        : element('p', 'Ninguna forma de la serie suena completa en una voz, una parte o toda la partitura.'));
+      parts.push(element('h3', 'Enunciados repartidos entre instrumentos'));
+      parts.push(woven.length ? table('Enunciados repartidos entre instrumentos: la serie pasa de una parte a otra mientras suenan otras', woven, 'woven')
+        : element('p', 'Ninguno: ninguna forma pasa completa de un instrumento a otro entre las notas que quedan.'));
+      for (const { from, to } of unsearched) {
+        parts.push(element('p', `${from === to ? `Compás ${from}` : `Compases ${from} a ${to}`}: demasiadas combinaciones; ` +
+          'se muestran los enunciados de cada línea.'));
+      }
       parts.push(element('h3', 'Casi enunciados'));
-      parts.push(near.length ? table('Casi enunciados: a un cambio de una forma de la serie', near, true)
+      parts.push(near.length ? table('Casi enunciados: a un cambio de una forma de la serie', near, 'near')
         : element('p', 'Ninguno: no hay formas con una sola nota cambiada, de más, de menos o dos intercambiadas.'));
       parts.push(element('h3', 'Notas fuera de la serie'));
       parts.push(element('p', stray.length === 0 ? 'Ninguna: todas las notas pertenecen a algún enunciado.'
@@ -271,7 +368,8 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     results.replaceChildren(...parts);
     results.hidden = false;
     status.textContent = proposing && !proposal ? 'No se encontró ninguna serie en la partitura.'
-      : `${plural(statements.length, 'enunciado', 'enunciados')}; ${belong} de ${score.notes.length} notas ` +
+      : `${plural(statements.length + woven.length, 'enunciado', 'enunciados')}` +
+        `${woven.length ? ` (${plural(woven.length, 'repartido', 'repartidos')} entre instrumentos)` : ''}; ${belong} de ${score.notes.length} notas ` +
         `pertenecen a alguno${near.length ? `; ${plural(near.length, 'casi enunciado', 'casi enunciados')}` : ''}.`;
   }
 
@@ -295,7 +393,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     } else {
       row = typed;
     }
-    found = row ? search() : { statements: [], near: [], stray: [], belong: 0 };
+    found = row ? search(row) : { statements: [], near: [], woven: [], unsearched: [], stray: [], belong: 0 };
     render();
   }
 
@@ -347,11 +445,11 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   const base = () => score.name.replace(/\.[^.]*$/, '') || 'partitura';
 
   function downloadScore() {
-    const marks = found.statements.map((s) => {
+    const marks = [...found.statements, ...found.woven].map((s) => {
       const form = formNotes(row, s);
       return {
         label: label(s),
-        notes: notesOf(s.line, s).map((i) => ({ note: score.notes[i], order: form.indexOf(score.notes[i].pc) + 1 })),
+        notes: s.notes.map((i) => ({ note: score.notes[i], order: form.indexOf(score.notes[i].pc) + 1 })),
       };
     });
     const { bytes, extension } = reader.markScore(score, marks);
@@ -359,9 +457,10 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   }
 
   function downloadCsv() {
-    const rows = [['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia']];
-    for (const s of found.statements) rows.push(['enunciado', ...cells(s), '']);
-    for (const s of found.near) rows.push(['casi', ...cells(s), differs(s, formNotes(row, s))]);
+    const rows = [['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia', 'instrumentos']];
+    for (const s of found.statements) rows.push(['enunciado', ...cells(s), '', instruments(s)]);
+    for (const s of found.woven) rows.push(['repartido', ...cells(s), '', instruments(s)]);
+    for (const s of found.near) rows.push(['casi', ...cells(s), differs(s, formNotes(row, s)), instruments(s)]);
     download(csv(rows), 'text/csv;charset=utf-8', `${base()}-formas.csv`);
   }
 

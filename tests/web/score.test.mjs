@@ -3,13 +3,15 @@
 // partwise, timewise and compressed MusicXML and as MIDI, chosen and
 // dropped; every statement, near statement and stray note against what the
 // study was written to hold, each form named as the matrix labels it by its
-// definition; and the bad files, each said and changing nothing.
+// definition; a double canon whose rows pass from instrument to instrument,
+// its woven statements against those it was written with; and the bad
+// files, each said and changing nothing.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { axeViolations, engineServing, engines, waitForEnding } from './engines.mjs';
 import { formsOf, mod, prompt } from './harness.mjs';
-import { container, form, musicXml, mxl, study, studyMidi, zipOf } from './scores.mjs';
+import { canon, container, form, musicXml, mxl, study, studyMidi, zipOf } from './scores.mjs';
 
 const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
 const xml = musicXml(study(row));
@@ -57,6 +59,20 @@ function expectedNear(numbering = 'primera') {
 const statementCount = 3 + chordForms.length;
 const summary = `${statementCount} enunciados; 48 de 74 notas pertenecen a alguno; 2 casi enunciados.`;
 
+// The double canon: its woven table as it should read, a statement a row in
+// score order: form, first note, last note, instruments, notes.
+const woven = canon(row);
+const canonXml = musicXml(woven.score);
+function expectedWoven(numbering = 'primera') {
+  const place = ({ part, measure, beat }) => `${part}, compás ${measure}, tiempo ${beat}`;
+  const time = ({ measure, beat }) => 4 * Number(measure) + Number(beat.replace(',', '.'));
+  return [...woven.statements].sort((a, b) => time(a.notes[0]) - time(b.notes[0])).map(({ op, n, notes }) => [
+    label(form(row, op, n), numbering), place(notes[0]), place(notes[11]),
+    notes.map((x) => x.part).filter((part, k, parts) => k === 0 || part !== parts[k - 1]).join(' → '),
+    melody(form(row, op, n)),
+  ]);
+}
+
 // The file, as a person would give it: chosen in the file input, or dropped
 // on the section.
 const give = (page, name, bytes, how = 'choose') => page.evaluate(({ name, data, how }) => {
@@ -82,8 +98,9 @@ const read = (page) => page.evaluate(() => {
   };
   return {
     about: document.getElementById('partitura-datos').textContent,
-    statements: rows('Enunciados'),
+    statements: rows('Enunciados de las formas'),
     near: rows('Casi'),
+    woven: rows('Enunciados repartidos'),
     stray: [...document.querySelectorAll('#partitura-resultados ul.stray li')].map((li) => li.textContent),
     text: document.getElementById('partitura-resultados').textContent,
     html: document.getElementById('partitura-resultados').innerHTML,
@@ -149,6 +166,34 @@ for (const engine of engines) {
       assert.deepEqual(shown.near.map((r) => r[4]), expectedNear('do').map((r) => r[4]));
       assert.deepEqual(await axeViolations(page), []);
       await number(page, 'primera');
+      assert.deepEqual(await page.errors(), []);
+      await page.close();
+    });
+
+    test('a double canon passed among eight instruments: the row proposed, every woven statement as written', async () => {
+      const page = await opened();
+      await give(page, 'canon.musicxml', canonXml);
+      await waitForStatus(page, /pertenecen a alguno/);
+      assert.equal(await status(page), '8 enunciados (8 repartidos entre instrumentos); 96 de 96 notas pertenecen a alguno.');
+      let shown = await read(page);
+      assert.match(shown.text, /La serie parece ser 4 3 7 8 0 11 2 1 5 6 9 10, tal como suena por primera vez \(Trompa 1, compás 1\)\./);
+      assert.deepEqual(shown.statements, []);
+      await page.evaluate(() => [...document.querySelectorAll('#partitura-resultados button')].find((b) => b.textContent === 'Usar esta serie').click());
+      await waitForEnding(page, 'terminar: ');
+      await page.waitFor(() => !document.getElementById('matriz').hidden && !/parece ser/.test(document.getElementById('partitura-resultados').textContent));
+      shown = await read(page);
+      assert.deepEqual(shown.woven, expectedWoven());
+      assert.match(shown.text, /Ninguna: todas las notas pertenecen a algún enunciado\./);
+      // A woven form's button lights it in the matrix and puts it on the
+      // staff; the other numbering relabels them.
+      const pointed = label(form(row, 'RT', 6));
+      await page.evaluate((wanted) => [...document.querySelectorAll('#partitura-resultados td button')].find((b) => b.textContent === wanted).click(), pointed);
+      await page.waitFor((wanted) => document.getElementById('pentagrama-forma').textContent.startsWith(`${wanted}:`), pointed);
+      await number(page, 'do');
+      shown = await read(page);
+      assert.deepEqual(shown.woven.map((r) => r[0]), expectedWoven('do').map((r) => r[0]));
+      await number(page, 'primera');
+      assert.deepEqual(await axeViolations(page), []);
       assert.deepEqual(await page.errors(), []);
       await page.close();
     });

@@ -122,9 +122,13 @@ describe('scores to and from real programs', () => {
 
     // The list: a line a statement and a near statement.
     const list = readBack('csv', await download(page, 'Descargar la lista (CSV)'));
-    assert.deepEqual(list[0], ['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia']);
+    assert.deepEqual(list[0], ['tipo', 'parte', 'voz', 'compás', 'tiempo', 'forma', 'notas', 'diferencia', 'instrumentos']);
     const [, near] = await tables(page);
-    assert.deepEqual(list.slice(1), [...statements.map((r) => ['enunciado', ...r, '']), ...near.map((r) => ['casi', ...r])]);
+    // The instruments a statement passes through: the score's passes from
+    // the clarinet to the piano.
+    const through = (part) => (part === 'toda la partitura' ? 'Clarinete → Piano' : part);
+    assert.deepEqual(list.slice(1), [...statements.map((r) => ['enunciado', ...r, '', through(r[0])]),
+      ...near.map((r) => ['casi', ...r, through(r[0])])]);
     assert.deepEqual(page.errors, []);
     await page.close();
   });

@@ -43,6 +43,15 @@ function item(n, divisions, layout) {
   return `${xml}</note>`;
 }
 
+// A part's <transpose>: `semitones` from the written to the sounding pitch,
+// in octaves and what is left within one, as notation programs write it.
+function transposition(semitones) {
+  const octaves = Math.trunc(semitones / 12);
+  const chromatic = semitones - 12 * octaves;
+  return `<transpose><diatonic>${Math.round((chromatic * 7) / 12)}</diatonic><chromatic>${chromatic}</chromatic>` +
+    `${octaves ? `<octave-change>${octaves}</octave-change>` : ''}</transpose>`;
+}
+
 // A score: { title, composer, parts: [{ name, transpose, measures: [[items]],
 // numbers }], beats, beatType, divisions, timewise, layout }; with `layout`,
 // as a notation program writes it, an element a line, with positions and
@@ -52,7 +61,7 @@ export function musicXml(score) {
   const attributes = (part) => `<attributes><divisions>${divisions}</divisions><key><fifths>0</fifths></key>` +
     `<time><beats>${beats}</beats><beat-type>${beatType}</beat-type></time>` +
     `${part.staves ? `<staves>${part.staves}</staves>` : ''}<clef><sign>G</sign><line>2</line></clef>` +
-    `${part.transpose ? `<transpose><diatonic>${Math.round((part.transpose * 7) / 12)}</diatonic><chromatic>${part.transpose}</chromatic></transpose>` : ''}</attributes>`;
+    `${part.transpose ? transposition(part.transpose) : ''}</attributes>`;
   const measureNumber = (part, m) => part.numbers?.[m] ?? String(m + 1);
   const content = (part, m) => (m === 0 ? attributes(part) : '') +
     part.measures[m].map((n, place) => item({ place, ...n }, divisions, layout)).join('');
@@ -297,3 +306,74 @@ export function zipOf(entries) {
 // The container of an .mxl whose score is `name`.
 export const container = (name) => Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
 <container><rootfiles><rootfile full-path="${name}" media-type="application/vnd.recordare.musicxml+xml"/></rootfiles></container>\n`);
+
+// A double canon in contrary motion on `row`, each of its four voices
+// passed note by note between two instruments of its own (a
+// Klangfarbenmelodie): every voice legato in half notes, the second voice of
+// each canon a quarter after the first's, the second canon half a beat off
+// the first, so that a voice's next note follows its note at once and
+// another voice's always after a silence. Each voice states two forms
+// (`levels`, [op, n] on `row`), one after the other. The horns (in F) and the
+// clarinets (in B flat, the bass a ninth below) are written transposed.
+// Returns { score, statements }: for each statement its form ({ op, n }),
+// and its notes as { part, measure, beat }, in order.
+export function canon(row, levels = [[['T', 0], ['RTI', 5]], [['TI', 3], ['RT', 6]], [['T', 7], ['RTI', 2]], [['TI', 10], ['RT', 1]]]) {
+  const names = ['Clarinete', 'Clarinete bajo', 'Trompa 1', 'Trompa 2', 'Arpa', 'Violín', 'Viola', 'Violonchelo'];
+  // Written a tone above, a ninth above, a fifth above the sound.
+  const transposing = { Clarinete: -2, 'Clarinete bajo': -14, 'Trompa 1': -7, 'Trompa 2': -7 };
+  // Each part's sounding register, its lowest note.
+  const lowest = { Clarinete: 62, 'Clarinete bajo': 43, 'Trompa 1': 55, 'Trompa 2': 53, Arpa: 60, Violín: 67, Viola: 55, Violonchelo: 43 };
+  const voices = [
+    { start: 0, forms: levels[0], parts: ['Trompa 1', 'Clarinete'] },
+    { start: 5, forms: levels[1], parts: ['Arpa', 'Violonchelo'] },
+    { start: 16.5, forms: levels[2], parts: ['Trompa 2', 'Clarinete bajo'] },
+    { start: 21.5, forms: levels[3], parts: ['Violín', 'Viola'] },
+  ];
+  const notes = Object.fromEntries(names.map((name) => [name, []]));
+  const statements = [];
+  for (const voice of voices) {
+    voice.forms.forEach(([op, n], k) => {
+      const statement = { op, n, notes: [] };
+      form(row, op, n).forEach((pc, i) => {
+        const t = voice.start + 2 * (12 * k + i);
+        // Two notes to one instrument, one to the other, by turns.
+        const part = voice.parts[[0, 0, 1][(12 * k + i) % 3] ^ k];
+        notes[part].push({ t, key: lowest[part] + ((pc - lowest[part]) % 12 + 12) % 12 });
+        statement.notes.push({ part, measure: String(Math.floor(t / 4) + 1), beat: String(1 + (t % 4)).replace('.', ',') });
+      });
+      statements.push(statement);
+    });
+  }
+  const end = Math.ceil((Math.max(...Object.values(notes).flat().map((n) => n.t)) + 2) / 4) * 4;
+  // Each part's measures: its notes a half note long, tied over a bar line,
+  // rests between.
+  const measuresOf = (list, shift) => {
+    const measures = Array.from({ length: end / 4 }, () => []);
+    const add = (from, to, item) => {
+      const measure = Math.floor(from / 4);
+      measures[measure].push({ ...item, dur: to - from });
+    };
+    let at = 0;
+    for (const { t, key } of [...list].sort((a, b) => a.t - b.t)) {
+      for (let x = at; x < t; x = Math.min(t, Math.floor(x / 4) * 4 + 4)) add(x, Math.min(t, Math.floor(x / 4) * 4 + 4), { rest: true });
+      const bar = Math.floor(t / 4) * 4 + 4;
+      if (t + 2 > bar) {
+        add(t, bar, { key: key - shift, tie: 'start' });
+        add(bar, t + 2, { key: key - shift, tie: 'stop' });
+      } else {
+        add(t, t + 2, { key: key - shift });
+      }
+      at = t + 2;
+    }
+    for (let x = at; x < end; x = Math.floor(x / 4) * 4 + 4) add(x, Math.floor(x / 4) * 4 + 4, { rest: true });
+    return measures;
+  };
+  return {
+    score: {
+      title: 'Canon doble por movimiento contrario',
+      composer: 'Ana Serrano',
+      parts: names.map((name) => ({ name, transpose: transposing[name], measures: measuresOf(notes[name], transposing[name] ?? 0) })),
+    },
+    statements,
+  };
+}
