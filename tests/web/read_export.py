@@ -9,8 +9,10 @@ usage: python3 read_export.py midi|musicxml|csv|wav|timed|marked FILE [ORIGINAL]
   timed     each track's messages with their ticks from its start (mido)
   marked    a marked score against its ORIGINAL: whether, without the marks
             (lyrics named "serie", directions whose id begins "serie-"), it
-            is the original element for element; the marks' words, and each
-            lyric line of marks as the numbers under its notes (ElementTree)
+            is the original element for element; the marks' words, each
+            lyric line of marks as the numbers under its notes, and where
+            each number is: the part's name, the measure, the beat (a
+            partwise score in 4/4) (ElementTree)
 """
 import array
 import csv
@@ -84,6 +86,35 @@ def unmarked(element):
     return (element.tag, tuple(sorted(element.attrib.items())), text, kids)
 
 
+def placed(root):
+    """Each "serie" lyric as [part name, measure, beat, number], walking each
+    part's notes, backups and forwards in quarter notes."""
+    names = {p.get("id"): p.findtext("part-name") for p in root.iter("score-part")}
+    out = []
+    for part in root.iter("part"):
+        divisions = 1
+        for measure in part.iter("measure"):
+            cursor = start = 0.0
+            for item in measure:
+                if item.tag == "attributes" and item.findtext("divisions"):
+                    divisions = int(item.findtext("divisions"))
+                duration = int(item.findtext("duration", "0")) / divisions
+                if item.tag == "backup":
+                    cursor -= duration
+                elif item.tag == "forward":
+                    cursor += duration
+                elif item.tag == "note":
+                    if item.find("chord") is None:
+                        start = cursor
+                        cursor += duration
+                    for lyric in item.iter("lyric"):
+                        if lyric.get("name") == "serie":
+                            beat = ("%g" % (start + 1)).replace(".", ",")
+                            out.append([names[part.get("id")], measure.get("number"), beat,
+                                        int(lyric.findtext("text"))])
+    return out
+
+
 def read_marked(name, original):
     marked = ET.parse(name).getroot()
     lines = {}
@@ -91,6 +122,7 @@ def read_marked(name, original):
         if lyric.get("name") == "serie":
             lines.setdefault(lyric.get("number"), []).append(int(lyric.findtext("text")))
     return {
+        "placed": placed(marked),
         "same": unmarked(marked) == unmarked(ET.parse(original).getroot()),
         "labels": [d.findtext(".//words") for d in marked.iter("direction") if is_mark(d)],
         "lines": sorted(lines.values()),

@@ -18,7 +18,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { checkAxe, chromiumServing, enterRow, open, singleFile } from './harness.mjs';
-import { musicXml, study, studyMidi } from './scores.mjs';
+import { canon, musicXml, study, studyMidi } from './scores.mjs';
 
 const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
 
@@ -47,12 +47,12 @@ describe('scores to and from real programs', () => {
   });
 
   // The page with the row typed, and the score at `file` opened.
-  async function scorePage(file, options = {}) {
+  async function scorePage(file, options = {}, done = /enunciados;/) {
     const page = await open(chromium.browser, chromium.url, options);
     await enterRow(page, row);
     await page.check('input[name="numeracion"][value="primera"]');
     await page.setInputFiles('#abrir-partitura', file);
-    await page.waitForFunction(() => /enunciados;/.test(document.getElementById('partitura-estado').textContent));
+    await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('partitura-estado').textContent), done.source);
     return page;
   }
   const tables = (page) => page.evaluate(() =>
@@ -154,6 +154,33 @@ describe('scores to and from real programs', () => {
     const found = markers.flatMap((track, t) => track.map(([tick, m]) => ({ track: t, tick, label: /text='([^']*)'/.exec(m)[1] })));
     const order = (list) => [...list].sort((a, b) => a.tick - b.tick || a.label.localeCompare(b.label));
     assert.deepEqual(order(found), order(expected));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a double canon given back: each woven statement\'s label, and its order numbers under its notes in whatever part; printed by MuseScore', async () => {
+    const { score, statements } = canon(row);
+    const original = path.join(dir, 'canon.musicxml');
+    fs.writeFileSync(original, musicXml(score));
+    const page = await scorePage(original, {}, /pertenecen a alguno/);
+    const [woven] = await tables(page);
+    assert.equal(woven.length, 8);
+    const marked = await download(page, 'Descargar la partitura con las formas marcadas');
+    const read = readBack('marked', marked, original);
+    assert.ok(read.same, 'without the marks, the score is the original');
+    assert.deepEqual([...read.labels].sort(), woven.map((r) => r[0]).sort());
+    // Every note of every statement numbered by its place in the form, and
+    // nothing else numbered.
+    const expected = statements.flatMap(({ notes }) => notes.map(({ part, measure, beat }, i) => [part, measure, beat, i + 1]));
+    const order = (list) => list.map((x) => x.join(' | ')).sort();
+    assert.deepEqual(order(read.placed), order(expected));
+
+    museScore(['-o', path.join(dir, 'canon-musescore.pdf'), marked], dir);
+    const engraved = pdfText(path.join(dir, 'canon-musescore.pdf'));
+    for (const label of woven.map((r) => r[0])) assert.match(engraved, new RegExp(`\\b${label}\\b`), `MuseScore: ${label}`);
+    // The list names each woven statement's instruments.
+    const list = readBack('csv', await download(page, 'Descargar la lista (CSV)'));
+    assert.deepEqual(list.slice(1).map((r) => [r[0], r[5], r[8]]), woven.map((r) => ['repartido', r[0], r[3]]));
     assert.deepEqual(page.errors, []);
     await page.close();
   });
