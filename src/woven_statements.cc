@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,13 +16,17 @@ namespace {
 // of 128 notes takes a few thousand of each.
 constexpr long kStepsFromOneMoment = 20000;
 constexpr long kAllSteps = 3000000;
-constexpr long kChoicesInOnePassage = 2000000;
-constexpr long kAllChoices = 20000000;
+// Work counted as the chains closed and the states solved, some hundredths
+// of a microsecond each natively.
+constexpr long kWorkInOnePassage = 20000000;
+constexpr long kAllWork = 50000000;
+// The proposal tries each row it weighs with a tenth of that.
+constexpr long kProposalShare = 20;
 // The proposal tries this many steps of chains from each note, and this many
 // of the rows they suggest.
-constexpr long kProposalStepsFromOneNote = 4000;
-constexpr long kAllProposalSteps = 2000000;
-constexpr int kRowsTried = 8;
+constexpr long kProposalStepsFromOneNote = 500;
+constexpr long kAllProposalSteps = 300000;
+constexpr int kRowsTried = 4;
 
 // The notes in time order, grouped by the moment they start.
 struct Score {
@@ -86,7 +91,8 @@ int next_group(const Score& s, int last, std::int64_t reached) {
 // notes that start together), in the order of the first form found.
 struct Chain {
   std::vector<int> notes;
-  std::vector<int> steps;  // where each step begins in notes, then the end
+  std::vector<int> steps;   // where each step begins in notes, then the end
+  std::vector<int> sorted;  // its notes in ascending order
   std::vector<int> forms;
   std::int64_t silence;
   int changes;
@@ -170,7 +176,7 @@ struct Chains {
           known.forms.push_back(f);
       return;
     }
-    Chain c{notes, steps, forms, silence, 0};
+    Chain c{notes, steps, key, forms, silence, 0};
     c.steps.push_back(static_cast<int>(notes.size()));
     c.changes = fewest_changes(c, score.notes);
     out->push_back(std::move(c));
@@ -296,42 +302,49 @@ TimeSpan reach_from(const Score& s, const Reach& r, int g) {
   return {s.group_start[g], reached};
 }
 
-// Whether the notes `shared` (sorted) can be the first of a chain, in some
-// order of its chords; or, with `from_end`, its last.
-bool begins_with(const Chain& c, std::vector<int> shared, bool from_end) {
+// Whether the `k` notes of `shared` can be the first of a chain, in some
+// order of its chords; or, with `from_end`, its last. Every step wholly
+// among them, and the rest within the next step.
+bool begins_with(const Chain& c, const int* shared, int k, bool from_end) {
   const int count = step_count(c);
-  for (int t = 0; t < count && !shared.empty(); ++t) {
+  int left = k;
+  for (int t = 0; t < count && left > 0; ++t) {
     const int j = from_end ? count - 1 - t : t;
-    std::vector<int> step(c.notes.begin() + c.steps[j],
-                          c.notes.begin() + c.steps[j + 1]);
-    std::sort(step.begin(), step.end());
-    if (std::includes(shared.begin(), shared.end(), step.begin(), step.end())) {
-      std::vector<int> rest;
-      std::set_difference(shared.begin(), shared.end(), step.begin(),
-                          step.end(), std::back_inserter(rest));
-      shared.swap(rest);
+    int in = 0;
+    for (int n = c.steps[j]; n < c.steps[j + 1]; ++n)
+      in += std::find(shared, shared + k, c.notes[n]) != shared + k ? 1 : 0;
+    if (in == c.steps[j + 1] - c.steps[j]) {
+      left -= in;
       continue;
     }
-    return std::includes(step.begin(), step.end(), shared.begin(),
-                         shared.end());
+    return in == left;
   }
-  return shared.empty();
+  return left == 0;
 }
 
 // Whether two chains may both be chosen: no note in common, or one to three
 // that end one and begin the other.
 bool may_share(const Chain& a, const Chain& b) {
-  std::vector<int> x = a.notes;
-  std::vector<int> y = b.notes;
-  std::sort(x.begin(), x.end());
-  std::sort(y.begin(), y.end());
-  std::vector<int> shared;
-  std::set_intersection(x.begin(), x.end(), y.begin(), y.end(),
-                        std::back_inserter(shared));
-  if (shared.empty()) return true;
-  if (shared.size() > 3) return false;
-  return (begins_with(a, shared, true) && begins_with(b, shared, false)) ||
-         (begins_with(b, shared, true) && begins_with(a, shared, false));
+  int shared[4];
+  int k = 0;
+  auto x = a.sorted.begin();
+  auto y = b.sorted.begin();
+  while (x != a.sorted.end() && y != b.sorted.end()) {
+    if (*x < *y) {
+      ++x;
+    } else if (*y < *x) {
+      ++y;
+    } else {
+      if (k == 3) return false;
+      shared[k++] = *x;
+      ++x;
+      ++y;
+    }
+  }
+  if (k == 0) return true;
+  return (begins_with(a, shared, k, true) &&
+          begins_with(b, shared, k, false)) ||
+         (begins_with(b, shared, k, true) && begins_with(a, shared, k, false));
 }
 
 // What a set of chains is worth, better first: more notes, less silence,
@@ -342,127 +355,331 @@ struct Worth {
   int changes;
 };
 
+Worth operator+(const Worth& a, const Worth& b) {
+  return {a.covered + b.covered, a.silence + b.silence, a.changes + b.changes};
+}
+
+Worth operator-(const Worth& a, const Worth& b) {
+  return {a.covered - b.covered, a.silence - b.silence, a.changes - b.changes};
+}
+
+// Worse than any set, even none.
+constexpr Worth kNothing{-1, 0, 0};
+
 bool better(const Worth& a, const Worth& b) {
   if (a.covered != b.covered) return a.covered > b.covered;
   if (a.silence != b.silence) return a.silence < b.silence;
   return a.changes < b.changes;
 }
 
-// The best set of the chains of one passage (chains joined by common notes),
-// by a search over its notes in time order: each is left out, or taken by
-// one of the chains through it that fits with those taken.
-struct Packing {
-  const std::vector<Chain>& all;
-  std::vector<int> chains;                  // into all
-  std::vector<std::vector<int>> notes_of;   // by chain: local notes
-  std::vector<std::vector<int>> chains_at;  // by local note
-  std::vector<int> owners;  // by local note: how many chains taken hold it
-  std::vector<int> owner;   // by local note: one of them
-  std::vector<char> left;
-  std::unordered_map<std::int64_t, bool> fits_cache;
-  std::vector<int> taken;
-  Worth now{0, 0, 0};
-  Worth best{-1, 0, 0};
-  std::vector<int> best_taken;
-  int undecided = 0;
-  long work = 0;
-  const long* all_work;  // what is left for all passages
-  bool aborted = false;
-
-  Packing(const std::vector<Chain>& chains_found, const long* budget)
-      : all(chains_found), all_work(budget) {}
-
-  bool fit(int a, int b) {
-    const std::int64_t key =
-        static_cast<std::int64_t>(std::min(a, b)) * 1000003 + std::max(a, b);
-    const auto found = fits_cache.find(key);
-    if (found != fits_cache.end()) return found->second;
-    const bool ok = may_share(all[chains[a]], all[chains[b]]);
-    fits_cache.emplace(key, ok);
-    return ok;
+// Counts over the notes of a passage, summed from any note to the end.
+struct Counts {
+  std::vector<int> tree;  // a Fenwick tree
+  int total = 0;
+  explicit Counts(std::size_t size) : tree(size + 1, 0) {}
+  void add(int x, int change) {
+    total += change;
+    for (++x; x < static_cast<int>(tree.size()); x += x & -x) tree[x] += change;
   }
-
-  bool fits(int c) {
-    ++work;
-    return std::all_of(notes_of[c].begin(), notes_of[c].end(), [&](int x) {
-      return left[x] == 0 && owners[x] <= 1 &&
-             (owners[x] == 0 || fit(owner[x], c));
-    });
-  }
-
-  void take(int c) {
-    const Chain& chain = all[chains[c]];
-    taken.push_back(c);
-    for (int x : notes_of[c]) {
-      if (owners[x]++ > 0) continue;
-      owner[x] = c;
-      ++now.covered;
-      --undecided;
-    }
-    now.silence += chain.silence;
-    now.changes += chain.changes;
-  }
-
-  void drop(int c) {
-    const Chain& chain = all[chains[c]];
-    taken.pop_back();
-    for (int x : notes_of[c]) {
-      if (--owners[x] == 0) {
-        --now.covered;
-        ++undecided;
-      } else if (owner[x] == c) {
-        // The other chain that holds it, by an elision.
-        for (int d : taken)
-          if (std::find(notes_of[d].begin(), notes_of[d].end(), x) !=
-              notes_of[d].end())
-            owner[x] = d;
-      }
-    }
-    now.silence -= chain.silence;
-    now.changes -= chain.changes;
-  }
-
-  void search(int m) {
-    if (aborted || ++work > kChoicesInOnePassage || work > *all_work) {
-      aborted = true;
-      return;
-    }
-    const int size = static_cast<int>(chains_at.size());
-    while (m < size && (owners[m] > 0 || left[m] != 0)) ++m;
-    if (m == size) {
-      if (better(now, best)) {
-        best = now;
-        best_taken = taken;
-      }
-      return;
-    }
-    const Worth most{now.covered + undecided, now.silence, now.changes};
-    if (!better(most, best)) return;
-    for (int c : chains_at[m]) {
-      if (!fits(c)) continue;
-      take(c);
-      search(m + 1);
-      drop(c);
-      if (aborted) return;
-    }
-    left[m] = 1;
-    --undecided;
-    search(m + 1);
-    ++undecided;
-    left[m] = 0;
+  int from(int m) const {
+    int before = 0;
+    for (int x = m; x > 0; x -= x & -x) before += tree[x];
+    return total - before;
   }
 };
 
-// A chain's notes in the order of form f: a chord's by the form.
+// The best set of the chains of one passage (chains joined by common notes),
+// by a search over its notes in time order: each is left out, or taken by
+// one of the chains through it that fits with those taken. What is best
+// from a note on depends only on the chains taken that reach it and those
+// not taken that could still be, so each such state is solved once; and a
+// way is not tried when even every note that some chain still open could
+// hold would not make it better than the best so far.
+struct Packing {
+  const std::vector<Chain>& all;
+  std::vector<int> chains;                     // into all
+  std::vector<std::vector<int>> notes_of;      // by chain: local notes
+  std::vector<std::vector<int>> sorted_notes;  // by chain: the same, sorted
+  std::vector<std::vector<int>> chains_at;     // by local note
+  // By local note m: the chains with one to three notes before m and some
+  // at or after it, the only ones not taken that may still be, by an
+  // elision.
+  std::vector<std::vector<int>> heads;
+  std::vector<int> owners;  // by local note: how many chains taken hold it
+  std::vector<int> owner;   // by local note: one of them
+  std::vector<char> taken;  // by chain
+  std::vector<int> taken_list;
+  // By chain: how many reasons it can no longer be taken (a note left out,
+  // a note it shares with a chain taken other than by an elision, a note
+  // held twice); by note, how many chains through it still can.
+  std::vector<int> closed;
+  std::vector<int> open_through;
+  // The notes not held that some chain still open could hold.
+  Counts coverable;
+  std::vector<int> closings;  // what to reopen, a frame per step
+  // By state: the best worth from there and the chain taken first; or, where
+  // no way was better than what was asked, a worth no better than the best.
+  static constexpr int kLeft = -1;  // the note left out
+  static constexpr int kNone = -2;
+  struct Solved {
+    Worth worth;  // cppcheck-suppress unusedStructMember
+    int first;    // cppcheck-suppress unusedStructMember
+    bool exact;   // cppcheck-suppress unusedStructMember
+  };
+  std::unordered_map<std::string, Solved> solved;
+  long work = 0;
+  long passage_work;
+  const long* all_work;  // what is left for all passages
+  bool aborted = false;
+
+  // The roles are in the names.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  Packing(const std::vector<Chain>& chains_found, std::size_t note_count,
+          long budget, const long* all_budget)
+      : all(chains_found),
+        coverable(note_count),
+        passage_work(budget),
+        all_work(all_budget) {}
+
+  // Weighed as some twenty closings.
+  bool fit(int a, int b) {
+    work += 20;
+    return may_share(all[chains[a]], all[chains[b]]);
+  }
+
+  bool open(int c) const { return taken[c] == 0 && closed[c] == 0; }
+
+  // Whether note x counts as coverable: not held, and some chain open.
+  void recount(int x, bool before) {
+    const bool now = owners[x] == 0 && open_through[x] > 0;
+    if (now != before) coverable.add(x, now ? 1 : -1);
+  }
+  bool counted(int x) const { return owners[x] == 0 && open_through[x] > 0; }
+
+  void close(int c) {
+    ++work;
+    closings.push_back(c);
+    if (closed[c]++ > 0 || taken[c] != 0) return;
+    for (int x : notes_of[c]) {
+      const bool before = counted(x);
+      --open_through[x];
+      recount(x, before);
+    }
+  }
+  void reopen(int c) {
+    if (--closed[c] > 0 || taken[c] != 0) return;
+    for (int x : notes_of[c]) {
+      const bool before = counted(x);
+      ++open_through[x];
+      recount(x, before);
+    }
+  }
+  // Undoes the closings since `mark`.
+  void reopen_to(std::size_t mark) {
+    while (closings.size() > mark) {
+      reopen(closings.back());
+      closings.pop_back();
+    }
+  }
+
+  // Note m left out: every chain through it closes.
+  void leave(int m) {
+    for (int c : chains_at[m]) close(c);
+  }
+
+  // Chain c taken: its notes held, and the chains it clashes with closed.
+  void take(int c) {
+    for (int x : notes_of[c]) {
+      if (open(c)) {
+        const bool before = counted(x);
+        --open_through[x];
+        recount(x, before);
+      }
+    }
+    taken[c] = 1;
+    taken_list.push_back(c);
+    for (int x : notes_of[c]) {
+      const bool before = counted(x);
+      if (owners[x]++ == 0) owner[x] = c;
+      recount(x, before);
+      // A chain closed already stays closed while c is taken, whatever c
+      // is to it: only the open ones are weighed against c.
+      for (int d : chains_at[x])
+        if (d != c && (!open(d) || owners[x] > 1 || !fit(c, d))) close(d);
+    }
+  }
+
+  void drop(int c) {
+    taken_list.pop_back();
+    for (int x : notes_of[c]) {
+      const bool before = counted(x);
+      --owners[x];
+      if (owners[x] > 0 && owner[x] == c) {
+        // The other chain that holds it, by an elision.
+        for (int d : chains_at[x])
+          if (d != c && taken[d] != 0) owner[x] = d;
+      }
+      recount(x, before);
+    }
+    taken[c] = 0;
+    if (closed[c] == 0) {
+      for (int x : notes_of[c]) {
+        const bool before = counted(x);
+        ++open_through[x];
+        recount(x, before);
+      }
+    }
+  }
+
+  // How many notes chain c adds.
+  int adds(int c) const {
+    return static_cast<int>(
+        std::count_if(notes_of[c].begin(), notes_of[c].end(),
+                      [&](int x) { return owners[x] == 0; }));
+  }
+
+  // The state at note m: the chains taken that reach it, and those not
+  // taken with notes before it that could still be.
+  //
+  // A chain taken with four notes or more from m on is known by those
+  // notes alone: what it holds from there, and the last three, which are
+  // all it can share with a chain still to be taken. Two sets that differ
+  // only before m are then one state.
+  std::string state(int m) {
+    std::vector<std::vector<int>> marks;
+    for (int c : taken_list) {
+      const std::vector<int>& sorted = sorted_notes[c];
+      const auto from = std::lower_bound(sorted.begin(), sorted.end(), m);
+      if (from == sorted.end()) continue;
+      if (sorted.end() - from >= 4)
+        marks.emplace_back(from, sorted.end());
+      else
+        marks.push_back({-1 - c});
+    }
+    for (int c : heads[m])
+      if (open(c)) marks.push_back({c});
+    std::sort(marks.begin(), marks.end());
+    std::string key(reinterpret_cast<const char*>(&m), sizeof m);
+    for (const std::vector<int>& mark : marks) {
+      const int size = static_cast<int>(mark.size());
+      key.append(reinterpret_cast<const char*>(&size), sizeof size);
+      key.append(reinterpret_cast<const char*>(mark.data()),
+                 mark.size() * sizeof(int));
+    }
+    return key;
+  }
+
+  bool out_of_work() {
+    aborted = aborted || work > passage_work || work > *all_work;
+    return aborted;
+  }
+
+  // Chain c taken at m: whether that is better than `best`, which it then
+  // becomes.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  bool try_chain(int c, int m, Worth& best) {
+    const Chain& chain = all[chains[c]];
+    // At most every note not held from m on, c's among them.
+    if (!better(Worth{coverable.from(m), chain.silence, chain.changes}, best))
+      return false;
+    ++work;
+    const Worth own{adds(c), chain.silence, chain.changes};
+    const std::size_t mark = closings.size();
+    take(c);
+    bool improved = false;
+    if (better(own + Worth{coverable.from(m + 1), 0, 0}, best)) {
+      const Worth with = own + best_from(m + 1, best - own);
+      improved = better(with, best);
+      if (improved) best = with;
+    }
+    drop(c);
+    reopen_to(mark);
+    return improved;
+  }
+
+  // The best worth of the notes from m on, the first note not yet held, if
+  // it is better than `enough`; otherwise something no better than
+  // `enough`. A way is not tried when even every note that some chain still
+  // open could hold would not make it better than `enough` or than the best
+  // so far.
+  Worth best_from(int m, Worth enough) {
+    const int size = static_cast<int>(chains_at.size());
+    while (m < size && owners[m] > 0) ++m;
+    if (m == size || aborted) return {0, 0, 0};
+    const std::string key = state(m);
+    const auto known = solved.find(key);
+    if (known != solved.end() &&
+        (known->second.exact || !better(known->second.worth, enough)))
+      return known->second.worth;
+    ++work;
+    // The chains through m, likeliest first, then m left out.
+    Worth best = enough;
+    int first = kNone;
+    for (int c : chains_at[m]) {
+      if (out_of_work()) return {0, 0, 0};
+      if (open(c) && try_chain(c, m, best)) first = c;
+    }
+    const std::size_t mark = closings.size();
+    leave(m);
+    if (better(Worth{coverable.from(m + 1), 0, 0}, best)) {
+      const Worth left_out = best_from(m + 1, best);
+      if (better(left_out, best)) {
+        best = left_out;
+        first = kLeft;
+      }
+    }
+    reopen_to(mark);
+    solved[key] = {best, first, first != kNone};
+    return best;
+  }
+
+  // The chains of the best set, found again along the states solved.
+  std::vector<int> best_taken() {
+    std::vector<int> out;
+    const int size = static_cast<int>(chains_at.size());
+    for (int m = 0; m < size && !aborted; ++m) {
+      if (owners[m] > 0) continue;
+      // A state equal to one solved along another way may lead to states
+      // not solved, or solved only to show they were no better than
+      // another: they are solved now.
+      const std::string key = state(m);
+      const auto known = solved.find(key);
+      if (known == solved.end() || !known->second.exact) best_from(m, kNothing);
+      const auto found = solved.find(key);
+      if (found == solved.end() || !found->second.exact) break;
+      const int c = found->second.first;
+      if (c == kLeft) {
+        leave(m);
+        continue;
+      }
+      take(c);
+      out.push_back(c);
+    }
+    return out;
+  }
+};
+
+// A chain's notes in the order of form f: a chord's by the form, but for a
+// note that the next step repeats, which comes last.
 std::vector<int> in_order(const Chain& c, const int* form,
                           const TimedNote* notes) {
   std::vector<int> out = c.notes;
+  const auto position = [&](int x) {
+    return std::find(form, form + kNotas, notes[x].pc) - form;
+  };
   for (int j = 0; j < step_count(c); ++j) {
-    std::sort(out.begin() + c.steps[j], out.begin() + c.steps[j + 1],
-              [&](int a, int b) {
-                return std::find(form, form + kNotas, notes[a].pc) <
-                       std::find(form, form + kNotas, notes[b].pc);
-              });
+    const auto begin = out.begin() + c.steps[j];
+    const auto end = out.begin() + c.steps[j + 1];
+    const int repeated =
+        j + 1 < step_count(c) && c.steps[j + 2] - c.steps[j + 1] == 1
+            ? notes[out[c.steps[j + 1]]].pc
+            : -1;
+    std::sort(begin, end, [&](int a, int b) {
+      const bool last_a = notes[a].pc == repeated;
+      const bool last_b = notes[b].pc == repeated;
+      if (last_a != last_b) return last_b;
+      return position(a) < position(b);
+    });
   }
   return out;
 }
@@ -575,40 +792,55 @@ std::vector<int> notes_of_passage(const std::vector<Chain>& chains,
 // ran out of choices.
 bool solve_passage(const std::vector<Chain>& chains,
                    const std::vector<int>& members,
-                   const std::vector<int>& passage_notes, long* choices_left,
-                   std::vector<int>* taken) {
-  Packing packing(chains, choices_left);
+                   const std::vector<int>& passage_notes, long budget,
+                   long* choices_left, std::vector<int>* taken) {
+  Packing packing(chains, passage_notes.size(), budget, choices_left);
   packing.chains = members;
   std::unordered_map<int, int> local;
   for (std::size_t k = 0; k < passage_notes.size(); ++k)
     local[passage_notes[k]] = static_cast<int>(k);
   packing.chains_at.resize(passage_notes.size());
+  packing.heads.resize(passage_notes.size());
+  packing.open_through.assign(passage_notes.size(), 0);
   for (std::size_t c = 0; c < members.size(); ++c) {
-    packing.notes_of.emplace_back();
+    std::vector<int> notes_of;
     for (int x : chains[members[c]].notes) {
-      packing.notes_of.back().push_back(local[x]);
+      notes_of.push_back(local[x]);
       packing.chains_at[local[x]].push_back(static_cast<int>(c));
+      ++packing.open_through[local[x]];
     }
+    std::vector<int> sorted = notes_of;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 1; k <= 3 && k < sorted.size(); ++k)
+      for (int m = sorted[k - 1] + 1; m <= sorted[k]; ++m)
+        packing.heads[m].push_back(static_cast<int>(c));
+    packing.notes_of.push_back(std::move(notes_of));
+    packing.sorted_notes.push_back(std::move(sorted));
   }
-  // The likeliest chains first, so that a good set is found early and
-  // bounds the rest.
-  const auto worth_alone = [&](int c) {
-    const Chain& x = chains[members[c]];
-    return Worth{static_cast<int>(x.notes.size()), x.silence, x.changes};
+  for (std::size_t x = 0; x < passage_notes.size(); ++x)
+    packing.coverable.add(static_cast<int>(x), 1);
+  // The likeliest chains first, so that a good way is found early and
+  // bounds the others: a statement as written runs with little silence,
+  // while a chain that borrows notes from other statements, however many,
+  // waits for them.
+  const auto likelier = [&](int a, int b) {
+    const Chain& x = chains[members[a]];
+    const Chain& y = chains[members[b]];
+    if (x.silence != y.silence) return x.silence < y.silence;
+    if (x.notes.size() != y.notes.size())
+      return x.notes.size() > y.notes.size();
+    return x.changes < y.changes;
   };
-  for (std::vector<int>& list : packing.chains_at) {
-    std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-      return better(worth_alone(a), worth_alone(b));
-    });
-  }
+  for (std::vector<int>& list : packing.chains_at)
+    std::stable_sort(list.begin(), list.end(), likelier);
   packing.owners.assign(passage_notes.size(), 0);
   packing.owner.assign(passage_notes.size(), -1);
-  packing.left.assign(passage_notes.size(), 0);
-  packing.undecided = static_cast<int>(passage_notes.size());
-  packing.search(0);
+  packing.taken.assign(members.size(), 0);
+  packing.closed.assign(members.size(), 0);
+  packing.best_from(0, kNothing);
   *choices_left -= packing.work;
   if (packing.aborted) return false;
-  for (int c : packing.best_taken) taken->push_back(members[c]);
+  for (int c : packing.best_taken()) taken->push_back(members[c]);
   return true;
 }
 
@@ -637,12 +869,10 @@ void list_statements(const std::vector<Chain>& chains,
             });
 }
 
-}  // namespace
-
-// The roles are in the names, as in the declaration.
+// The search, with `share` of the work it may do, 1 in full.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void find_woven_statements(const int* row, const TimedNote* notes, int count,
-                           std::int64_t longest_silence, WovenSearch* out) {
+void search_woven(const int* row, const TimedNote* notes, int count,
+                  std::int64_t longest_silence, long share, WovenSearch* out) {
   out->statements.clear();
   out->unsearched.clear();
   if (count <= 0) return;
@@ -665,7 +895,7 @@ void find_woven_statements(const int* row, const TimedNote* notes, int count,
   };
   out->unsearched = tangled;
   std::vector<int> taken;
-  long choices_left = kAllChoices;
+  long choices_left = kAllWork / share;
   for (const std::vector<int>& members : passages_of(chains, count)) {
     const std::vector<int> passage_notes =
         notes_of_passage(chains, members, notes);
@@ -675,12 +905,34 @@ void find_woven_statements(const int* row, const TimedNote* notes, int count,
       span.to = std::max(span.to, notes[x].end);
       touched = touched || in_tangle(notes[x].start);
     }
-    if (touched ||
-        !solve_passage(chains, members, passage_notes, &choices_left, &taken))
+    // In time order, and, where notes that only chains clashing with the
+    // rest could hold lie at the end and keep every way open until there,
+    // backwards.
+    if (touched) {
+      out->unsearched.push_back(span);
+      continue;
+    }
+    const long budget = kWorkInOnePassage / share;
+    if (solve_passage(chains, members, passage_notes, budget, &choices_left,
+                      &taken))
+      continue;
+    const std::vector<int> backwards(passage_notes.rbegin(),
+                                     passage_notes.rend());
+    if (!solve_passage(chains, members, backwards, budget, &choices_left,
+                       &taken))
       out->unsearched.push_back(span);
   }
   merge_spans(&out->unsearched);
   list_statements(chains, taken, forms, notes, &out->statements);
+}
+
+}  // namespace
+
+// The roles are in the names, as in the declaration.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void find_woven_statements(const int* row, const TimedNote* notes, int count,
+                           std::int64_t longest_silence, WovenSearch* out) {
+  search_woven(row, notes, count, longest_silence, 1, out);
 }
 
 namespace {
@@ -712,7 +964,7 @@ Worth worth_of(const WovenSearch& search, const TimedNote* notes, int count) {
       w.covered += covered[x] == 0 ? 1 : 0;
       covered[x] = 1;
     }
-    Chain c{s.notes, {0}, {}, 0, 0};
+    Chain c{s.notes, {0}, {}, {}, 0, 0};
     for (std::size_t k = 1; k < s.notes.size(); ++k) {
       const TimedNote& a = notes[s.notes[k - 1]];
       const TimedNote& b = notes[s.notes[k]];
@@ -736,7 +988,7 @@ Worth worth_of(const WovenSearch& search, const TimedNote* notes, int count) {
 struct Suggestion {
   std::unordered_set<int> held;
   int found = 0;
-  int notes[kNotas];
+  int notes[kNotas] = {};
   std::int64_t start = 0;
 };
 
@@ -749,10 +1001,20 @@ struct Suggestions {
 
   explicit Suggestions(const Score& s) : score(s) {}
 
+  // Each chain's notes read as one number, and its row's key: many chains
+  // have the same notes.
+  std::unordered_map<std::uint64_t, std::uint64_t> keys;
+
   void found() {
     int pcs[kNotas];
-    for (int i = 0; i < kNotas; ++i) pcs[i] = score.notes[chain[i]].pc;
-    const std::uint64_t key = row_key(pcs);
+    std::uint64_t notes = 0;
+    for (int i = 0; i < kNotas; ++i) {
+      pcs[i] = score.notes[chain[i]].pc;
+      notes = notes << 4U | static_cast<std::uint64_t>(pcs[i]);
+    }
+    auto known = keys.find(notes);
+    if (known == keys.end()) known = keys.emplace(notes, row_key(pcs)).first;
+    const std::uint64_t key = known->second;
     const auto entry = rows.emplace(key, Suggestion{});
     Suggestion& s = entry.first->second;
     if (entry.second) {
@@ -820,7 +1082,8 @@ bool propose_woven_row(const TimedNote* notes, int count,
   Worth best_worth{-1, 0, 0};
   WovenSearch search;
   for (const Suggestion* s : likeliest) {
-    find_woven_statements(s->notes, notes, count, longest_silence, &search);
+    search_woven(s->notes, notes, count, longest_silence, kProposalShare,
+                 &search);
     const Worth w = worth_of(search, notes, count);
     if (better(w, best_worth)) {
       best = s;

@@ -305,15 +305,28 @@ void expect_best(const Row& row, const Notes& notes, const std::string& what) {
     ASSERT_NE(same, all.end()) << "not a woven statement";
     EXPECT_EQ(same->forms, c.forms);
   }
+  // Listed in order: the form's notes one after another, a chord's in any
+  // order, a repetition after the note it repeats.
   for (const WovenStatement& s : found.search.statements) {
     const Row f = form(row, s.form.kind * kNotas + s.form.n);
     std::vector<int> positions;
-    for (int x : s.notes) {
+    std::set<int> chord;
+    for (std::size_t k = 0; k <= s.notes.size(); ++k) {
+      if (k == s.notes.size() ||
+          (k > 0 && notes[s.notes[k]].start != notes[s.notes[k - 1]].start)) {
+        positions.insert(positions.end(), chord.begin(), chord.end());
+        chord.clear();
+      }
+      if (k == s.notes.size()) break;
       const int p = static_cast<int>(
-          std::find(f.begin(), f.end(), notes[x].pc) - f.begin());
-      EXPECT_GE(p, positions.empty() ? 0 : positions.back());
-      positions.push_back(p);
+          std::find(f.begin(), f.end(), notes[s.notes[k]].pc) - f.begin());
+      if (std::find(positions.begin(), positions.end(), p) == positions.end())
+        chord.insert(p);
+      else
+        EXPECT_EQ(notes[s.notes[k]].pc, notes[s.notes[k - 1]].pc);
     }
+    EXPECT_EQ(positions,
+              std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   }
   for (std::size_t a = 0; a < found.listed.size(); ++a)
     for (std::size_t b = a + 1; b < found.listed.size(); ++b)
@@ -471,6 +484,46 @@ TEST(WovenStatements, RandomTexturesAgainstTheBruteForce) {
     statements += static_cast<int>(search(row, notes).search.statements.size());
   }
   EXPECT_GT(statements, 40);
+}
+
+// A long texture: four rows at once, each legato and passed among eight
+// parts, the last cut off in the middle. Only the rows as written run
+// without silence, so they are the best set; the notes of the one cut off
+// could be held only by chains that take notes from the others, which
+// keeps every way open until the end.
+TEST(WovenStatements, FourVoicesOverAThousandNotesFindWhatWasPlanted) {
+  std::mt19937 random(4);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+  Notes notes;
+  std::set<std::vector<int>> planted;
+  for (int v = 0; v < 4; ++v) {
+    for (int k = 0; k < 40; ++k) {
+      const Row f = form(kRow, static_cast<int>(random() % 48));
+      std::vector<int> statement;
+      for (int i = 0; i < kNotas; ++i) {
+        const std::int64_t start =
+            v * kQuarter / 2 +
+            static_cast<std::int64_t>(12 * k + i) * 2 * kQuarter;
+        statement.push_back(static_cast<int>(notes.size()));
+        notes.push_back({start, start + 2 * kQuarter, f[i],
+                         static_cast<int>((v + i + random() % 2) % 8)});
+      }
+      planted.insert(statement);
+    }
+  }
+  // The last row of the last voice cut after five notes.
+  notes.resize(notes.size() - 7);
+  WovenSearch found;
+  find_woven_statements(kRow.data(), notes.data(),
+                        static_cast<int>(notes.size()), kLimit, &found);
+  EXPECT_TRUE(found.unsearched.empty());
+  std::set<std::vector<int>> listed;
+  for (const WovenStatement& s : found.statements) {
+    std::vector<int> sorted = s.notes;
+    std::sort(sorted.begin(), sorted.end());
+    listed.insert(sorted);
+  }
+  planted.erase(std::prev(planted.end()));
+  EXPECT_EQ(listed, planted);
 }
 
 // ---- Where the exact search would explode.

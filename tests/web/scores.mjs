@@ -377,3 +377,64 @@ export function canon(row, levels = [[['T', 0], ['RTI', 5]], [['TI', 3], ['RT', 
     statements,
   };
 }
+
+// A texture of `count` notes in which `voices` rows sound at once, each
+// legato in half notes, a quarter's eighth apart from the next voice, and
+// each note passed to another of `parts` parts: the notes ({ start, end, pc,
+// part }, in quarter notes) and the score as MusicXML, each part's notes
+// of each row a voice of its own. For the benchmark.
+export function wovenTexture(row, count, voices = 4, parts = 8) {
+  const notes = [];
+  let state = 7;
+  const random = (n) => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return Math.floor((state / 2 ** 31) * n);
+  };
+  for (let v = 0; v < voices; v++) {
+    for (let k = 0; notes.length < ((v + 1) * count) / voices; k++) {
+      form(row, ['T', 'TI', 'RT', 'RTI'][random(4)], random(12)).forEach((pc, i) => {
+        const start = v / 2 + 2 * (12 * k + i);
+        notes.push({ start, end: start + 2, pc, part: (v + 12 * k + i + random(2)) % parts, voice: v });
+      });
+    }
+  }
+  notes.length = count;
+  const end = Math.ceil(Math.max(...notes.map((n) => n.end)) / 4) * 4;
+  const measures = Array.from({ length: parts }, () => Array.from({ length: end / 4 }, () => []));
+  for (let p = 0; p < parts; p++) {
+    for (let v = 0; v < voices; v++) {
+      const mine = notes.filter((n) => n.part === p && n.voice === v);
+      if (mine.length === 0) continue;
+      const voice = v + 1;
+      const bars = measures[p];
+      const put = (from, to, item) => bars[Math.floor(from / 4)].push({ ...item, voice, dur: to - from });
+      let at = 0;
+      const rest = (to) => {
+        for (let x = at; x < to; x = Math.min(to, Math.floor(x / 4) * 4 + 4)) put(x, Math.min(to, Math.floor(x / 4) * 4 + 4), { rest: true });
+      };
+      for (const n of mine) {
+        rest(n.start);
+        const bar = Math.floor(n.start / 4) * 4 + 4;
+        const key = 60 + n.pc;
+        if (n.end > bar) {
+          put(n.start, bar, { key, tie: 'start' });
+          put(bar, n.end, { key, tie: 'stop' });
+        } else {
+          put(n.start, n.end, { key });
+        }
+        at = n.end;
+      }
+      rest(end);
+      // The next voice of the part starts the measure again.
+      bars.forEach((bar) => bar.push({ backup: 4 }));
+    }
+  }
+  const score = {
+    title: 'Textura en doce sonidos',
+    parts: measures.map((bars, p) => ({ name: `Parte ${p + 1}`, measures: bars.map((bar) => {
+      while (bar.at(-1)?.backup !== undefined) bar.pop();
+      return bar.length ? bar : [{ rest: true, dur: 4 }];
+    }) })),
+  };
+  return { notes: notes.map(({ start, end, pc, part }) => ({ start, end, pc, part })), xml: musicXml(score) };
+}
