@@ -49,6 +49,9 @@ set(web_link_options
   # The program allocates little and seldom: the small allocator is some
   # 3 KB lighter gzipped than the default one.
   -sMALLOC=emmalloc
+  # A texture of thousands of notes woven through by many rows takes more
+  # than the first 16 MB.
+  -sALLOW_MEMORY_GROWTH=1
   # Every host it runs in decodes UTF-8 itself.
   -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime

@@ -21,12 +21,12 @@ constexpr long kAllSteps = 3000000;
 constexpr long kWorkInOnePassage = 20000000;
 constexpr long kAllWork = 50000000;
 // The proposal tries each row it weighs with a tenth of that.
-constexpr long kProposalShare = 20;
+constexpr long kProposalShare = 40;
 // The proposal tries this many steps of chains from each note, and this many
 // of the rows they suggest.
 constexpr long kProposalStepsFromOneNote = 500;
-constexpr long kAllProposalSteps = 300000;
-constexpr int kRowsTried = 4;
+constexpr long kAllProposalSteps = 150000;
+constexpr int kRowsTried = 3;
 
 // The notes in time order, grouped by the moment they start.
 struct Score {
@@ -546,28 +546,43 @@ struct Packing {
   // all it can share with a chain still to be taken. Two sets that differ
   // only before m are then one state.
   std::string state(int m) {
-    std::vector<std::vector<int>> marks;
+    // Each mark as its length and its numbers, one after another in
+    // `scratch`, where `marks` says they begin.
+    scratch.clear();
+    marks.clear();
+    const auto mark = [&](const int* from, int size) {
+      marks.push_back(static_cast<int>(scratch.size()));
+      scratch.push_back(size);
+      scratch.insert(scratch.end(), from, from + size);
+    };
     for (int c : taken_list) {
       const std::vector<int>& sorted = sorted_notes[c];
       const auto from = std::lower_bound(sorted.begin(), sorted.end(), m);
-      if (from == sorted.end()) continue;
-      if (sorted.end() - from >= 4)
-        marks.emplace_back(from, sorted.end());
-      else
-        marks.push_back({-1 - c});
+      const int left = static_cast<int>(sorted.end() - from);
+      if (left >= 4) {
+        mark(&*from, left);
+      } else if (left > 0) {
+        const int id = -1 - c;
+        mark(&id, 1);
+      }
     }
     for (int c : heads[m])
-      if (open(c)) marks.push_back({c});
-    std::sort(marks.begin(), marks.end());
+      if (open(c)) mark(&c, 1);
+    std::sort(marks.begin(), marks.end(), [&](int a, int b) {
+      return std::lexicographical_compare(
+          scratch.begin() + a, scratch.begin() + a + 1 + scratch[a],
+          scratch.begin() + b, scratch.begin() + b + 1 + scratch[b]);
+    });
     std::string key(reinterpret_cast<const char*>(&m), sizeof m);
-    for (const std::vector<int>& mark : marks) {
-      const int size = static_cast<int>(mark.size());
-      key.append(reinterpret_cast<const char*>(&size), sizeof size);
-      key.append(reinterpret_cast<const char*>(mark.data()),
-                 mark.size() * sizeof(int));
+    key.reserve(sizeof m + scratch.size() * sizeof(int));
+    for (int at : marks) {
+      key.append(reinterpret_cast<const char*>(&scratch[at]),
+                 (1 + static_cast<std::size_t>(scratch[at])) * sizeof(int));
     }
     return key;
   }
+  std::vector<int> scratch;
+  std::vector<int> marks;
 
   bool out_of_work() {
     aborted = aborted || work > passage_work || work > *all_work;
@@ -907,18 +922,19 @@ void search_woven(const int* row, const TimedNote* notes, int count,
     }
     // In time order, and, where notes that only chains clashing with the
     // rest could hold lie at the end and keep every way open until there,
-    // backwards.
+    // backwards: each with a part of the work first, then with more.
     if (touched) {
       out->unsearched.push_back(span);
       continue;
     }
-    const long budget = kWorkInOnePassage / share;
-    if (solve_passage(chains, members, passage_notes, budget, &choices_left,
-                      &taken))
-      continue;
     const std::vector<int> backwards(passage_notes.rbegin(),
                                      passage_notes.rend());
-    if (!solve_passage(chains, members, backwards, budget, &choices_left,
+    const long budget = kWorkInOnePassage / share;
+    if (!solve_passage(chains, members, passage_notes, budget / 4,
+                       &choices_left, &taken) &&
+        !solve_passage(chains, members, backwards, budget / 2, &choices_left,
+                       &taken) &&
+        !solve_passage(chains, members, passage_notes, budget, &choices_left,
                        &taken))
       out->unsearched.push_back(span);
   }
