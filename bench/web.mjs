@@ -37,7 +37,15 @@
 //      20 ms (the median of 15);
 //   9. setClass under node, at most 0.1 ms a set (the median over all 4,095),
 //      and segmentsOfClass at most 2 ms for every class of 2 to 11 notes
-//      (the median of five each).
+//      (the median of five each);
+//  10. rows woven through a texture, four at a time among eight parts:
+//      findWovenStatements under node on 128 notes at most 20 ms and on
+//      2,000 at most 1 s (the median of five), every passage searched; and a
+//      score of 2,000 such notes opened on the page, the row typed, answered
+//      in at most 2 s in all, "Buscando la serie entre los instrumentos…"
+//      shown meanwhile (and the longest task besides the browser's XML
+//      parser shown, not yet held to 200 ms: the search runs on the page's
+//      thread).
 // Each time goal is the one for the machine the goals were set on, where the
 // native program reads garbage at 9.4 ms per MB; on a slower one (bench/run
 // measures it first and passes the rate on) it is taken in proportion.
@@ -55,7 +63,7 @@ import os from 'node:os';
 import { loadDodeca } from '../tests/wasm_module.mjs';
 import { launch } from '../tests/web/engines.mjs';
 import { launchChromium, serveSite, site, singleFile } from '../tests/web/harness.mjs';
-import { form, serialScore } from '../tests/web/scores.mjs';
+import { form, serialScore, wovenTexture } from '../tests/web/scores.mjs';
 
 const runs = 10;
 const row = '4 3 7 8 0 11 2 1 5 6 9 10';
@@ -254,6 +262,64 @@ async function scores(browser, url) {
   check(longest <= parse, `the longest task besides the parse, ${longest.toFixed(0)} ms; the XML parser's, ${parse.toFixed(0)} ms`);
 }
 
+// A score of rows woven through the texture opened in the page at `url`,
+// the row typed first: the time from choosing it to the first frame with
+// the results, the statuses shown meanwhile, the browser's XML parser's
+// time, and the longest task besides the parse.
+async function openWovenScore(browser, url, text, row) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  await page.keyboard.type(row.join(' '));
+  await page.keyboard.press('Enter');
+  await page.locator('#transcript', { hasText: 'terminar: ' }).waitFor();
+  await page.evaluate((xml) => { globalThis.benchFile = new File([xml], 'textura.musicxml'); }, text);
+  const opened = await page.evaluate(() => new Promise((resolve) => {
+    const status = document.getElementById('partitura-estado');
+    const said = new Set();
+    const tasks = [];
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) tasks.push({ start: task.startTime, duration: task.duration });
+    }).observe({ type: 'longtask' });
+    const start = performance.now();
+    const frame = () => requestAnimationFrame(() => {
+      said.add(status.textContent);
+      if (/pertenecen a alguno/.test(status.textContent)) {
+        const ms = performance.now() - start;
+        setTimeout(() => {
+          const parse = performance.getEntriesByName('dodeca: the XML parser').at(-1);
+          const others = tasks.filter((t) => t.start + t.duration < parse.startTime || t.start > parse.startTime + parse.duration);
+          resolve({ ms, said: [...said], parse: parse.duration, longest: Math.max(0, ...others.map((t) => t.duration)), text: status.textContent });
+        }, 100);
+      } else {
+        frame();
+      }
+    });
+    const transfer = new DataTransfer();
+    transfer.items.add(globalThis.benchFile);
+    const input = document.getElementById('abrir-partitura');
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+    frame();
+  }));
+  await page.close();
+  return opened;
+}
+
+async function wovenScore(browser, url) {
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  const { xml, notes } = wovenTexture(row, 2000);
+  console.log('A score of rows woven through the texture opened, the row typed, in headless Chromium:');
+  const { ms: all, said, parse, longest, text } = await openWovenScore(browser, url, xml, row);
+  check(all <= within(2000), `${notes.length} notes, four rows at a time passing among eight parts: ${text} ` +
+    `${seconds(all)} in all, the XML parser ${seconds(parse)}, ${atMost(2000, seconds)}`);
+  check(said.includes('Buscando la serie entre los instrumentos…'),
+    `the status while the woven rows are sought: ${said.filter((s) => s && !/pertenecen/.test(s)).map((s) => `"${s}"`).join(', ')}`);
+  // The search runs on the page's thread, in one task: a figure to watch
+  // until the score is read and searched in a worker.
+  console.log(`  not yet a goal: the longest task besides the parse, ${ms(longest)} (200 ms wanted)`);
+}
+
 // The figure of the page's next report of `what`.
 async function report(page, what) {
   const message = await page.waitForEvent('console', (m) => m.text().startsWith(`dodeca ${what} `));
@@ -384,6 +450,7 @@ try {
     `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), ${atMost(16)}`);
 
   await scores(browser, server.url);
+  await wovenScore(browser, server.url);
 
   const error = await pasted(browser);
   check(error <= within(2000), `the program's error on screen, median of three pastes: ${seconds(error)}, ${atMost(2000, seconds)}`);
@@ -499,6 +566,26 @@ console.log('The row in a score, under node:');
   const found = dodeca.findStatements(row, lines);
   check(median(times) <= within(20), `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
     `${found.near.length} near): ${median(times).toFixed(1)} ms (median of 15), ${atMost(20)}`);
+}
+// Rows woven through a texture: four rows at a time, each passed note by note
+// among the parts, the last cut off; 128 notes as in a canon's opening, and
+// some 2,000. Once first, not counted; then the median of five.
+console.log('Rows woven through a texture, under node:');
+{
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  for (const [count, goal] of [[128, 20], [2000, 1000]]) {
+    const { notes } = wovenTexture(row, count);
+    const found = dodeca.findWovenStatements(row, notes);
+    const times = [...Array(5)].map(() => {
+      const start = performance.now();
+      dodeca.findWovenStatements(row, notes);
+      return performance.now() - start;
+    });
+    check(median(times) <= within(goal) && found.unsearched.length === 0,
+      `findWovenStatements on ${count} notes among eight parts (${found.statements.length} statements, ` +
+      `${found.left.length} notes left, ${found.unsearched.length} passages not searched): ` +
+      `${ms(median(times))} (median of five), ${atMost(goal)}`);
+  }
 }
 // Every non-empty set named, and where each class of 2 to 11 notes sounds in
 // the row, all once before the clock: each set's call timed apart, and each

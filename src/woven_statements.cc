@@ -930,7 +930,7 @@ void search_woven(const int* row, const TimedNote* notes, int count,
     const std::vector<int> backwards(passage_notes.rbegin(),
                                      passage_notes.rend());
     const long budget = kWorkInOnePassage / share;
-    if (!solve_passage(chains, members, passage_notes, budget / 4,
+    if (!solve_passage(chains, members, passage_notes, budget / 8,
                        &choices_left, &taken) &&
         !solve_passage(chains, members, backwards, budget / 2, &choices_left,
                        &taken) &&

@@ -131,8 +131,8 @@ async function readXml(bytes, format, pause) {
     let transpose = 0;
     let beatType = 4;
     let start = 0;
-    // The sounding pitches tied on into the next note, and the note each
-    // continues.
+    // The sounding pitches tied on into the next note, by voice, and the
+    // note each continues.
     const tied = new Map();
     for (const [m, { number: measureNumber, content }] of measures.entries()) {
       if (m % 500 === 499) await pause();
@@ -202,10 +202,12 @@ async function readXml(bytes, format, pause) {
           const key = (octave + 1) * 12 + (steps[step] ?? 0) + alter + transpose;
           if (ties.length === 0) ties.push(...tiedTypes);
           const end = start + at + (grace ? 0 : length);
-          const continued = ties.includes('stop') ? tied.get(key) : undefined;
+          // A tie joins notes of one voice.
+          const tie = `${voice} ${key}`;
+          const continued = ties.includes('stop') ? tied.get(tie) : undefined;
           if (continued) {
             continued.end = Math.max(continued.end, end);
-            if (!ties.includes('start')) tied.delete(key);
+            if (!ties.includes('start')) tied.delete(tie);
             continue;
           }
           let order = null;
@@ -218,7 +220,7 @@ async function readXml(bytes, format, pause) {
             part: p, voice, time: start + at, end, grace: order, pc: ((key % 12) + 12) % 12,
             measure: measureNumber, beat: 1 + (at * beatType) / 4, at: e,
           };
-          if (ties.includes('start')) tied.set(key, note);
+          if (ties.includes('start')) tied.set(tie, note);
           notes.push(note);
         }
       }

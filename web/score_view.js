@@ -319,7 +319,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   };
 
   function render() {
-    if (!score) return;
+    if (!score || !found) return;
     const { statements, near, woven, unsearched, stray, belong } = found;
     const parts = [];
     if (proposing) {
@@ -383,9 +383,21 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     about.replaceChildren(...facts);
   }
 
-  // Searches again: with the row typed, or with the one proposed.
-  function refresh() {
+  // A large score takes a while: the page goes on between the parts of the
+  // work, its status shown throughout.
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+  // Searches again: with the row typed, or with the one proposed. The
+  // search for rows woven among the instruments is the long part, said
+  // while it runs; a later search replaces one still waiting to run.
+  let searches = 0;
+  async function refresh() {
     if (!score || !core()) return;
+    const id = ++searches;
+    status.textContent = 'Buscando la serie entre los instrumentos…';
+    await painted();
+    if (id !== searches || !score) return;
     proposing = proposing || typed === null;
     if (proposing) {
       proposal = propose();
@@ -396,11 +408,6 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     found = row ? search(row) : { statements: [], near: [], woven: [], unsearched: [], stray: [], belong: 0 };
     render();
   }
-
-  // A large score takes a while: the page goes on between the parts of the
-  // work, its status shown throughout.
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
-  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
   // Each file opened has a number: one opened meanwhile replaces it.
   let openings = 0;
@@ -432,6 +439,7 @@ export function createScoreView(elements, { core, onShow, onUse }) {
     score = read;
     lines = readLines;
     asked = null;
+    found = null;
     proposing = false;
     describe();
     refresh();
