@@ -1,8 +1,10 @@
 // The page's weight and speed, against its goals; prints the figures and
 // exits non-zero when a goal is missed:
 //   1. everything index.html loads, gzipped, at most 120 KB; the single file
-//      gzipped, at most 130 KB (the score reader, which the site loads only
-//      when a score is first opened, is inside it);
+//      gzipped, at most 150 KB (the score reader and the search for rows in
+//      a score, which the site loads only when a score is first opened, are
+//      inside it: 130 KB until the search for rows woven through a texture
+//      came, 150 KB as the reader in C++ is meant to have it);
 //   2. in headless Chromium, from navigation to the prompt on screen: median
 //      of 10 loads with nothing cached, at most 300 ms;
 //      from the Enter after the twelfth note to the closing prompt on screen,
@@ -347,7 +349,7 @@ try {
   console.log(`  index.html loads ${files.map((f, i) => `${f} ${kb(sizes[i])}`).join(', ')} (KB)`);
   check(total <= 120000, `everything index.html loads: ${kb(total)} KB, at most 120 KB`);
   const single = gzipped(singleFile);
-  check(single <= 130000, `the single file: ${kb(single)} KB, at most 130 KB`);
+  check(single <= 150000, `the single file: ${kb(single)} KB, at most 150 KB`);
   const html = fs.readFileSync(singleFile, 'utf8');
   const withoutWasm = zlib.gzipSync(html.replace(/<script type="application\/gzip"[^<]*<\/script>/, ''), { level: 9 }).length;
   console.log(`  of which the program's wasm, gzipped inside it: ${kb(single - withoutWasm)} KB`);
@@ -500,6 +502,8 @@ try {
 // Rows shuffled once, before the clock starts.
 // The program's module beside the site, where the build leaves it.
 const dodeca = await loadDodeca(path.join(site, '..', 'dodeca.js'));
+// And the module that searches scores, which the site loads when asked.
+const search = await loadDodeca(path.join(site, '..', 'dodeca_scores.js'));
 const rows = Array.from({ length: 20000 }, () => {
   const row = [...Array(12).keys()];
   for (let i = 11; i > 0; i--) {
@@ -560,10 +564,10 @@ console.log('The row in a score, under node:');
   const times = [];
   for (let k = 0; k < 20; k++) {
     const start = performance.now();
-    dodeca.findStatements(row, lines);
+    search.findStatements(row, lines);
     if (k >= 5) times.push(performance.now() - start);
   }
-  const found = dodeca.findStatements(row, lines);
+  const found = search.findStatements(row, lines);
   check(median(times) <= within(20), `findStatements on 10,000 events in 20 lines (${found.statements.length} statements, ` +
     `${found.near.length} near): ${median(times).toFixed(1)} ms (median of 15), ${atMost(20)}`);
 }
@@ -575,10 +579,10 @@ console.log('Rows woven through a texture, under node:');
   const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
   for (const [count, goal] of [[128, 20], [2000, 1000]]) {
     const { notes } = wovenTexture(row, count);
-    const found = dodeca.findWovenStatements(row, notes);
+    const found = search.findWovenStatements(row, notes);
     const times = [...Array(5)].map(() => {
       const start = performance.now();
-      dodeca.findWovenStatements(row, notes);
+      search.findWovenStatements(row, notes);
       return performance.now() - start;
     });
     check(median(times) <= within(goal) && found.unsearched.length === 0,

@@ -1,7 +1,9 @@
-// usage: node inline_page.mjs SOURCES PROGRAM_JS OUT [WASM LICENSE NOTICES]
+// usage: node inline_page.mjs SOURCES PROGRAM_JS SCORES_JS OUT
+//          [WASM LICENSE NOTICES]
 // Makes the page whose sources are in SOURCES (index.html, its style sheet
 // and its modules) into OUT, with the style sheet and the scripts inline, the
-// program's module being PROGRAM_JS. Each file a page fetches costs a browser
+// program's module being PROGRAM_JS and the module that searches scores,
+// loaded when asked, SCORES_JS. Each file a page fetches costs a browser
 // a round of its network stack (Firefox over a tenth of a second for the
 // page's nine), so the site's page fetches nothing but the program's wasm,
 // and the modules it loads only when asked (import('./name.js'), each with
@@ -9,7 +11,9 @@
 // With WASM, LICENSE and NOTICES, OUT is the single file, that runs when
 // opened from disk: the program's wasm is inside it, gzipped and in base64,
 // for the page to inflate (a third smaller than the raw bytes in base64), and
-// the license texts are in the page's footer.
+// the license texts are in the page's footer. There PROGRAM_JS is the
+// program with the search for scores in it, which stands for SCORES_JS (one
+// module costs less than two, each with its runtime and glue).
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -18,7 +22,10 @@ import zlib from 'node:zlib';
 // Debian's acorn, which Emscripten needs too (NODE_PATH=/usr/share/nodejs).
 const acorn = createRequire(import.meta.url)('acorn');
 
-const [sources, programJs, out, wasm, license, notices] = process.argv.slice(2);
+const [sources, programJs, scoresJs, out, wasm, license, notices] = process.argv.slice(2);
+// A module's source: the built ones from the build, the others from SOURCES.
+const built = { 'dodeca.js': programJs, 'dodeca_scores.js': scoresJs };
+const sourceOf = (file) => read(built[path.basename(file)] ?? file);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // The page's own modules, in the order they are needed, as one module: each
@@ -26,7 +33,7 @@ const read = (file) => fs.readFileSync(file, 'utf8');
 function inlineModule(file, seen = new Set()) {
   if (seen.has(file)) return '';
   seen.add(file);
-  const source = path.basename(file) === 'dodeca.js' ? read(programJs) : read(file);
+  const source = sourceOf(file);
   let before = '';
   const body = source.replace(/^import\s+(?:[\w{}\s,]+\s+from\s+)?'(\.\/[\w.-]+)';\n/gm, (_, dep) => {
     before += inlineModule(path.join(sources, dep), seen);
@@ -87,10 +94,18 @@ let script = inlineModule(path.join(sources, 'page.js'));
 // The modules loaded when asked: beside the site's page, or, in the single
 // file, inside it, their exports an object made when the page starts.
 for (const lazy of new Set([...script.matchAll(/import\('\.\/([\w.-]+\.js)'\)/g)].map((m) => m[1]))) {
-  const source = read(path.join(sources, lazy));
+  if (wasm && lazy === 'dodeca_scores.js') {
+    // The program searches scores itself: a module of it made when asked.
+    script = script.replaceAll(`import('./${lazy}')`, 'Promise.resolve({ default: createDodeca })');
+    continue;
+  }
+  const source = sourceOf(path.join(sources, lazy));
   if (/^import\s/m.test(source)) throw new Error(`inline_page: ${lazy}, loaded when asked, imports others`);
   if (wasm) {
     const names = [...source.matchAll(/^export (?:async )?(?:function\*?|const|let|class) ([\w$]+)/gm)].map((m) => m[1]);
+    // A default export, as Emscripten's module has, stays the default.
+    const main = /^export default (\w+);$/m.exec(source);
+    if (main) names.push(`default: ${main[1]}`);
     const object = `loaded_${lazy.replace(/\W/g, '_')}`;
     script = `const ${object} = (() => {\n${inlineModule(path.join(sources, lazy))}\nreturn { ${names.join(', ')} };\n})();\n` +
       script.replaceAll(`import('./${lazy}')`, `Promise.resolve(${object})`);

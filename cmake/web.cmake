@@ -1,4 +1,8 @@
 # The WebAssembly build, under Emscripten's toolchain (emcmake cmake ...):
+#   dodeca_scores.js and .wasm  the search for a row in a score, an ES module
+#                               the page loads when a score is first opened
+#   dodeca_full.js and .wasm    the program with that search in it, for the
+#                               single file
 #   dodeca.js and dodeca.wasm   the program, as an ES module that a host starts
 #                               with its own standard streams (web/ for the
 #                               page, tests/wasm_runner.mjs for node)
@@ -16,8 +20,7 @@ find_program(NODE_EXECUTABLE node REQUIRED)
 # for.
 target_compile_options(dodeca_lib PRIVATE -Oz)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/row_properties.cc
-  ${PROJECT_SOURCE_DIR}/src/statements.cc
-  ${PROJECT_SOURCE_DIR}/src/woven_statements.cc PROPERTIES COMPILE_OPTIONS -O2)
+  ${PROJECT_SOURCE_DIR}/src/statements.cc PROPERTIES COMPILE_OPTIONS -O2)
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 # What the program gives the page: its streams, its analysis and its rows.
@@ -49,29 +52,63 @@ set(web_link_options
   # The program allocates little and seldom: the small allocator is some
   # 3 KB lighter gzipped than the default one.
   -sMALLOC=emmalloc
-  # A texture of thousands of notes woven through by many rows takes more
-  # than the first 16 MB.
-  -sALLOW_MEMORY_GROWTH=1
   # Every host it runs in decodes UTF-8 itself.
   -sTEXTDECODER=2
-  -sEXPORTED_FUNCTIONS=_main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${module_dir}/library_streams.js
-  --post-js=${module_dir}/post.js
 )
+set(program_exports _main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime)
+set(scores_exports _dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row)
 set(web_link_depends ${module_dir}/library_streams.js ${module_dir}/post.js)
 
 # The analysis of a row, and rows of a kind, for the page and for node:
-# analyse(row), countRows(property) and nthRow(property, i), and the row in a
-# score: findStatements(row, lines) and proposeRow(lines), and rows woven
-# through it: findWovenStatements(row, notes) and proposeWovenRow(notes); a
-# set named: setClass(pcs) and segmentsOfClass(row, forte) (post.js).
+# analyse(row), countRows(property) and nthRow(property, i); a set named:
+# setClass(pcs) and segmentsOfClass(row, forte) (post.js).
 target_sources(dodeca_lib PRIVATE ${module_dir}/analysis_json.cc
-  ${module_dir}/row_kinds.cc ${module_dir}/statements_json.cc
-  ${module_dir}/woven_json.cc ${module_dir}/set_class_json.cc)
+  ${module_dir}/row_kinds.cc ${module_dir}/set_class_json.cc)
 target_include_directories(dodeca_lib PRIVATE ${module_dir})
 
-target_link_options(dodeca PRIVATE ${web_link_options})
+# The row in a score, in a module of its own that the page loads when a
+# score is first opened, so that the page's first load does not carry it:
+# findStatements(row, lines) and proposeRow(lines), and rows woven through
+# the texture, findWovenStatements(row, notes) and proposeWovenRow(notes)
+# (scores_post.js). No program: only the core's search and its JSON.
+add_executable(dodeca_scores ${PROJECT_SOURCE_DIR}/src/statements.cc
+  ${PROJECT_SOURCE_DIR}/src/woven_statements.cc ${PROJECT_SOURCE_DIR}/src/sort_items.cc
+  ${PROJECT_SOURCE_DIR}/src/operations.cc ${PROJECT_SOURCE_DIR}/src/pitch_class.cc
+  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc)
+target_include_directories(dodeca_scores PRIVATE ${PROJECT_SOURCE_DIR}/src ${module_dir})
+target_compile_options(dodeca_scores PRIVATE -Oz)
+target_link_options(dodeca_scores PRIVATE
+  -Oz --no-entry
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
+  -sEXPORT_NAME=createScores
+  -sENVIRONMENT=web,node
+  -sFILESYSTEM=0
+  -sMALLOC=emmalloc
+  # A texture of thousands of notes woven through by many rows takes more
+  # than the first 16 MB.
+  -sALLOW_MEMORY_GROWTH=1
+  -sTEXTDECODER=2
+  -sEXPORTED_FUNCTIONS=_malloc,_free,${scores_exports}
+  --post-js=${module_dir}/scores_post.js)
+set_property(TARGET dodeca_scores APPEND PROPERTY LINK_DEPENDS ${module_dir}/scores_post.js)
+
+# The program with the search in it, for the single file: one module costs
+# less inside one file than two, each with its runtime and its glue.
+add_executable(dodeca_full ${PROJECT_SOURCE_DIR}/src/main.cc
+  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc)
+target_include_directories(dodeca_full PRIVATE ${module_dir})
+target_link_libraries(dodeca_full PRIVATE dodeca_lib)
+target_link_options(dodeca_full PRIVATE ${web_link_options}
+  -sEXPORTED_FUNCTIONS=${program_exports},${scores_exports}
+  --post-js=${module_dir}/post.js --post-js=${module_dir}/scores_post.js)
+set_property(TARGET dodeca_full APPEND PROPERTY LINK_DEPENDS ${web_link_depends}
+  ${module_dir}/scores_post.js)
+
+target_link_options(dodeca PRIVATE ${web_link_options}
+  -sEXPORTED_FUNCTIONS=${program_exports} --post-js=${module_dir}/post.js)
 set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
 
 # Debian's em++ links with node, which finds Debian's acorn only there; the
@@ -79,7 +116,7 @@ set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
 set(node_env)
 if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
   set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
-  set_property(TARGET dodeca PROPERTY CXX_LINKER_LAUNCHER ${node_env})
+  set_property(TARGET dodeca dodeca_scores dodeca_full PROPERTY CXX_LINKER_LAUNCHER ${node_env})
 endif()
 
 set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
@@ -87,20 +124,22 @@ set(page_files index.html style.css console.js page.js forms.js matrix_table.js 
   score_view.js score_reader.js set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
-  OUTPUT site/index.html site/score_reader.js dodeca.html
+  OUTPUT site/index.html site/score_reader.js site/dodeca_scores.js dodeca.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
+    $<TARGET_FILE_DIR:dodeca_scores>/dodeca_scores.wasm
     ${web_dir}/THIRD-PARTY-NOTICES.txt site/
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE site/LICENSE.txt
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
-    ${web_dir} $<TARGET_FILE:dodeca> site/index.html
+    ${web_dir} $<TARGET_FILE:dodeca> $<TARGET_FILE:dodeca_scores> site/index.html
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
-    ${web_dir} $<TARGET_FILE:dodeca> dodeca.html $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
+    ${web_dir} $<TARGET_FILE:dodeca_full> - dodeca.html
+    $<TARGET_FILE_DIR:dodeca_full>/dodeca_full.wasm
     ${PROJECT_SOURCE_DIR}/LICENSE ${web_dir}/THIRD-PARTY-NOTICES.txt
   DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE
-    dodeca
+    dodeca dodeca_scores dodeca_full
   COMMENT "Making the page: site/ and dodeca.html"
   VERBATIM)
 add_custom_target(page ALL DEPENDS site/index.html dodeca.html)

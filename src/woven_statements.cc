@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
-#include <set>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "sort_items.h"
 
 namespace {
 
@@ -45,12 +45,10 @@ struct Score {
 void make_score(const TimedNote* notes, int count, Score* s) {
   s->notes = notes;
   s->count = count;
-  s->order.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) s->order[i] = i;
-  std::sort(s->order.begin(), s->order.end(), [&](int a, int b) {
+  s->order = sorted_places(count, [&](int a, int b) {
     if (notes[a].start != notes[b].start)
       return notes[a].start < notes[b].start;
-    return notes[a].pc != notes[b].pc ? notes[a].pc < notes[b].pc : a < b;
+    return notes[a].pc < notes[b].pc;
   });
   s->group_of.assign(static_cast<std::size_t>(count), 0);
   for (int k = 0; k < count; ++k) {
@@ -74,6 +72,12 @@ void make_score(const TimedNote* notes, int count, Score* s) {
 // Where group g's notes of pitch class p begin in the order, and end.
 int pc_first(const Score& s, int g, int p) { return s.pc_begin[13 * g + p]; }
 int pc_end(const Score& s, int g, int p) { return s.pc_begin[13 * g + p + 1]; }
+
+// Whether note a starts before note b, or with it and is given first.
+bool earlier(const TimedNote* notes, int a, int b) {
+  return notes[a].start != notes[b].start ? notes[a].start < notes[b].start
+                                          : a < b;
+}
 
 int group_count(const Score& s) {
   return static_cast<int>(s.group_start.size());
@@ -115,7 +119,8 @@ std::vector<int> step_parts(const Chain& c, int j, const TimedNote* notes) {
 // chord of k parts changes part k - 1 times inside, and may begin and end on
 // any two different parts of it.
 int fewest_changes(const Chain& c, const TimedNote* notes) {
-  std::map<int, int> cost;  // by the part the steps so far end on
+  // By the part the steps so far end on.
+  std::vector<std::pair<int, int>> cost;
   // The fewest changes up to a step that begins on part `first`.
   const auto entering = [&cost](int first) {
     int fewest = cost.empty() ? 0 : INT_MAX;
@@ -126,13 +131,13 @@ int fewest_changes(const Chain& c, const TimedNote* notes) {
   for (int j = 0; j < step_count(c); ++j) {
     const std::vector<int> parts = step_parts(c, j, notes);
     const int inside = static_cast<int>(parts.size()) - 1;
-    std::map<int, int> next;
+    std::vector<std::pair<int, int>> next;
     for (int last : parts) {
       int best = INT_MAX;
       for (int first : parts)
         if (first != last || inside == 0)
           best = std::min(best, entering(first) + inside);
-      next[last] = best;
+      next.emplace_back(last, best);
     }
     cost.swap(next);
   }
@@ -147,15 +152,13 @@ struct Chains {
   const int* form = nullptr;
   std::vector<int> forms;  // the operations with this form's notes
   std::vector<Chain>* out;
-  std::map<std::vector<int>, int>* seen;
   std::vector<int> notes;
   std::vector<int> steps;
   long left = 0;
   long* all_left;
 
-  Chains(const Score& s, std::vector<Chain>* chains,
-         std::map<std::vector<int>, int>* known, long* budget)
-      : score(s), out(chains), seen(known), all_left(budget) {}
+  Chains(const Score& s, std::vector<Chain>* chains, long* budget)
+      : score(s), out(chains), all_left(budget) {}
 
   bool spend() {
     if (left <= 0 || *all_left <= 0) return false;
@@ -167,15 +170,6 @@ struct Chains {
   void emit(std::int64_t silence) {
     std::vector<int> key = notes;
     std::sort(key.begin(), key.end());
-    const auto found = seen->emplace(key, static_cast<int>(out->size()));
-    if (!found.second) {
-      Chain& known = (*out)[found.first->second];
-      for (int f : forms)
-        if (std::find(known.forms.begin(), known.forms.end(), f) ==
-            known.forms.end())
-          known.forms.push_back(f);
-      return;
-    }
     Chain c{notes, steps, key, forms, silence, 0};
     c.steps.push_back(static_cast<int>(notes.size()));
     c.changes = fewest_changes(c, score.notes);
@@ -260,25 +254,39 @@ struct Reach {
   std::vector<std::int64_t> farthest;  // by place in order: the most of those
 };
 
+// For the notes of one pitch class and part, in time order, the end of the
+// run each is in: runs in which each note starts within the silence allowed
+// after the notes before it end, so that a repetition never leaves its run.
+void mark_runs(const Score& s, const std::vector<int>& list, Reach* r) {
+  const TimedNote* n = s.notes;
+  std::size_t begin = 0;
+  std::int64_t end = 0;
+  for (std::size_t k = 0; k <= list.size(); ++k) {
+    if (k == list.size() || (k > begin && n[list[k]].start > end + s.limit)) {
+      for (std::size_t j = begin; j < k; ++j) r->repeated[list[j]] = end;
+      begin = k;
+    }
+    if (k < list.size())
+      end = k == begin ? n[list[k]].end : std::max(end, n[list[k]].end);
+  }
+}
+
 void make_reach(const Score& s, Reach* r) {
   const TimedNote* n = s.notes;
-  std::map<std::pair<int, int>, std::vector<int>> same;  // by pitch and part
-  for (int i : s.order) same[{n[i].pc, n[i].part}].push_back(i);
+  // The notes by pitch class and part, each in time order.
+  std::vector<int> same = s.order;
+  sort_items(&same, [&](int a, int b) {
+    return n[a].pc != n[b].pc ? n[a].pc < n[b].pc : n[a].part < n[b].part;
+  });
   r->repeated.assign(static_cast<std::size_t>(s.count), 0);
-  for (const auto& entry : same) {
-    const std::vector<int>& list = entry.second;
-    // Runs in which each note starts within the silence allowed after the
-    // notes before it end: a repetition never leaves its run.
-    std::size_t begin = 0;
-    std::int64_t end = 0;
-    for (std::size_t k = 0; k <= list.size(); ++k) {
-      if (k == list.size() || (k > begin && n[list[k]].start > end + s.limit)) {
-        for (std::size_t j = begin; j < k; ++j) r->repeated[list[j]] = end;
-        begin = k;
-      }
-      if (k < list.size())
-        end = k == begin ? n[list[k]].end : std::max(end, n[list[k]].end);
-    }
+  for (std::size_t from = 0, to = 0; from < same.size(); from = to) {
+    while (to < same.size() && n[same[to]].pc == n[same[from]].pc &&
+           n[same[to]].part == n[same[from]].part)
+      ++to;
+    mark_runs(s,
+              std::vector<int>(same.begin() + static_cast<long>(from),
+                               same.begin() + static_cast<long>(to)),
+              r);
   }
   r->farthest.resize(s.order.size());
   std::int64_t most = 0;
@@ -388,6 +396,63 @@ struct Counts {
   }
 };
 
+// Keys of numbers found again: an open-addressing table from each key, a
+// run of ints, to the place it was given when first seen (0, 1, 2, …).
+class Index {
+ public:
+  // The place of `key`, given now if it is new (then `*made` is set).
+  int place(const int* key, int size, bool* made) {
+    if (2 * (count_ + 1) > static_cast<int>(slots_.size())) grow();
+    std::size_t slot = hash(key, size) & (slots_.size() - 1);
+    for (;; slot = (slot + 1) & (slots_.size() - 1)) {
+      const int at = slots_[slot];
+      if (at < 0) break;
+      if (same(at, key, size)) {
+        *made = false;
+        return places_[slot];
+      }
+    }
+    slots_[slot] = static_cast<int>(pool_.size());
+    places_[slot] = count_;
+    pool_.push_back(size);
+    pool_.insert(pool_.end(), key, key + size);
+    *made = true;
+    return count_++;
+  }
+  int count() const { return count_; }
+
+ private:
+  static std::size_t hash(const int* key, int size) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (int k = 0; k < size; ++k)
+      h = (h ^ static_cast<std::uint32_t>(key[k])) * 1099511628211ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29U));
+  }
+  bool same(int at, const int* key, int size) const {
+    return pool_[at] == size &&
+           std::equal(key, key + size, pool_.begin() + at + 1);
+  }
+  void grow() {
+    const std::vector<int> slots = slots_;
+    const std::vector<int> places = places_;
+    const std::size_t size = std::max<std::size_t>(16, 2 * slots.size());
+    slots_.assign(size, -1);
+    places_.assign(size, 0);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (slots[k] < 0) continue;
+      const int at = slots[k];
+      std::size_t slot = hash(&pool_[at + 1], pool_[at]) & (size - 1);
+      while (slots_[slot] >= 0) slot = (slot + 1) & (size - 1);
+      slots_[slot] = at;
+      places_[slot] = places[k];
+    }
+  }
+  std::vector<int> pool_;  // each key: its size, then its numbers
+  std::vector<int> slots_;
+  std::vector<int> places_;
+  int count_ = 0;
+};
+
 // The best set of the chains of one passage (chains joined by common notes),
 // by a search over its notes in time order: each is left out, or taken by
 // one of the chains through it that fits with those taken. What is best
@@ -426,7 +491,17 @@ struct Packing {
     int first;    // cppcheck-suppress unusedStructMember
     bool exact;   // cppcheck-suppress unusedStructMember
   };
-  std::unordered_map<std::string, Solved> solved;
+  Index states;
+  std::vector<Solved> solved;  // by state's place
+  // The state's entry, or null.
+  Solved* entry(const std::vector<int>& key, bool make) {
+    bool made = false;
+    const int at =
+        states.place(key.data(), static_cast<int>(key.size()), &made);
+    if (made) solved.push_back({kNothing, kNone, false});
+    if (made && !make) return nullptr;
+    return &solved[static_cast<std::size_t>(at)];
+  }
   long work = 0;
   long passage_work;
   const long* all_work;  // what is left for all passages
@@ -545,7 +620,7 @@ struct Packing {
   // notes alone: what it holds from there, and the last three, which are
   // all it can share with a chain still to be taken. Two sets that differ
   // only before m are then one state.
-  std::string state(int m) {
+  std::vector<int> state(int m) {
     // Each mark as its length and its numbers, one after another in
     // `scratch`, where `marks` says they begin.
     scratch.clear();
@@ -568,17 +643,16 @@ struct Packing {
     }
     for (int c : heads[m])
       if (open(c)) mark(&c, 1);
-    std::sort(marks.begin(), marks.end(), [&](int a, int b) {
+    sort_items(&marks, [&](int a, int b) {
       return std::lexicographical_compare(
           scratch.begin() + a, scratch.begin() + a + 1 + scratch[a],
           scratch.begin() + b, scratch.begin() + b + 1 + scratch[b]);
     });
-    std::string key(reinterpret_cast<const char*>(&m), sizeof m);
-    key.reserve(sizeof m + scratch.size() * sizeof(int));
-    for (int at : marks) {
-      key.append(reinterpret_cast<const char*>(&scratch[at]),
-                 (1 + static_cast<std::size_t>(scratch[at])) * sizeof(int));
-    }
+    std::vector<int> key{m};
+    key.reserve(1 + scratch.size());
+    for (int at : marks)
+      key.insert(key.end(), scratch.begin() + at,
+                 scratch.begin() + at + 1 + scratch[at]);
     return key;
   }
   std::vector<int> scratch;
@@ -621,11 +695,10 @@ struct Packing {
     const int size = static_cast<int>(chains_at.size());
     while (m < size && owners[m] > 0) ++m;
     if (m == size || aborted) return {0, 0, 0};
-    const std::string key = state(m);
-    const auto known = solved.find(key);
-    if (known != solved.end() &&
-        (known->second.exact || !better(known->second.worth, enough)))
-      return known->second.worth;
+    const std::vector<int> key = state(m);
+    const Solved* known = entry(key, false);
+    if (known != nullptr && (known->exact || !better(known->worth, enough)))
+      return known->worth;
     ++work;
     // The chains through m, likeliest first, then m left out.
     Worth best = enough;
@@ -644,7 +717,7 @@ struct Packing {
       }
     }
     reopen_to(mark);
-    solved[key] = {best, first, first != kNone};
+    *entry(key, true) = {best, first, first != kNone};
     return best;
   }
 
@@ -657,12 +730,12 @@ struct Packing {
       // A state equal to one solved along another way may lead to states
       // not solved, or solved only to show they were no better than
       // another: they are solved now.
-      const std::string key = state(m);
-      const auto known = solved.find(key);
-      if (known == solved.end() || !known->second.exact) best_from(m, kNothing);
-      const auto found = solved.find(key);
-      if (found == solved.end() || !found->second.exact) break;
-      const int c = found->second.first;
+      const std::vector<int> key = state(m);
+      const Solved* known = entry(key, false);
+      if (known == nullptr || !known->exact) best_from(m, kNothing);
+      const Solved* found = entry(key, false);
+      if (found == nullptr || !found->exact) break;
+      const int c = found->first;
       if (c == kLeft) {
         leave(m);
         continue;
@@ -689,22 +762,27 @@ std::vector<int> in_order(const Chain& c, const int* form,
         j + 1 < step_count(c) && c.steps[j + 2] - c.steps[j + 1] == 1
             ? notes[out[c.steps[j + 1]]].pc
             : -1;
-    std::sort(begin, end, [&](int a, int b) {
+    const auto before = [&](int a, int b) {
       const bool last_a = notes[a].pc == repeated;
       const bool last_b = notes[b].pc == repeated;
       if (last_a != last_b) return last_b;
       return position(a) < position(b);
-    });
+    };
+    // A chord has a few notes: each moved back past those it goes before.
+    for (auto k = begin; k != end; ++k)
+      for (auto at = k; at != begin && before(*at, *(at - 1)); --at)
+        std::iter_swap(at, at - 1);
   }
   return out;
 }
 
 void merge_spans(std::vector<TimeSpan>* spans) {
-  std::sort(
-      spans->begin(), spans->end(),
-      [](const TimeSpan& a, const TimeSpan& b) { return a.from < b.from; });
+  const std::vector<int> order = sorted_places(
+      static_cast<int>(spans->size()),
+      [&](int a, int b) { return (*spans)[a].from < (*spans)[b].from; });
   std::vector<TimeSpan> merged;
-  for (const TimeSpan& s : *spans) {
+  for (int k : order) {
+    const TimeSpan& s = (*spans)[k];
     if (!merged.empty() && s.from <= merged.back().to)
       merged.back().to = std::max(merged.back().to, s.to);
     else
@@ -718,15 +796,49 @@ void merge_spans(std::vector<TimeSpan>* spans) {
 // is).
 struct Forms {
   int notes[kOperations][kNotas];
-  std::map<std::vector<int>, std::vector<int>> distinct;
+  std::vector<std::vector<int>> distinct;  // each the operations, first first
 };
 
 void make_forms(const int* row, Forms* forms) {
   for (int f = 0; f < kOperations; ++f) {
     apply_operation(operation_at(f), row, kNotas, forms->notes[f]);
     const int* notes = forms->notes[f];
-    forms->distinct[std::vector<int>(notes, notes + kNotas)].push_back(f);
+    const auto same = std::find_if(
+        forms->distinct.begin(), forms->distinct.end(),
+        [&](const std::vector<int>& fs) {
+          return std::equal(notes, notes + kNotas, forms->notes[fs[0]]);
+        });
+    if (same == forms->distinct.end())
+      forms->distinct.push_back({f});
+    else
+      same->push_back(f);
   }
+}
+
+// A chain found for several forms once, with all of them: a symmetric row's
+// forms, or chords that fit forms with the same groups of notes.
+void merge_same_chains(std::vector<Chain>* chains) {
+  std::vector<int> order = sorted_places(
+      static_cast<int>(chains->size()),
+      [&](int a, int b) { return (*chains)[a].sorted < (*chains)[b].sorted; });
+  std::vector<char> kept(chains->size(), 1);
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    Chain& first = (*chains)[order[k - 1]];
+    Chain& same = (*chains)[order[k]];
+    if (same.sorted != first.sorted) continue;
+    for (int f : same.forms)
+      if (std::find(first.forms.begin(), first.forms.end(), f) ==
+          first.forms.end())
+        first.forms.push_back(f);
+    // The first of them stands for the others that follow.
+    same.forms = first.forms;
+    kept[order[k]] = 0;
+    std::swap(order[k - 1], order[k]);
+  }
+  std::vector<Chain> merged;
+  for (std::size_t c = 0; c < chains->size(); ++c)
+    if (kept[c] != 0) merged.push_back(std::move((*chains)[c]));
+  chains->swap(merged);
 }
 
 // Every chain of every form; where there were too many from one moment to
@@ -735,26 +847,21 @@ void find_chains(const Score& score, const Forms& forms,
                  std::vector<Chain>* chains, std::vector<TimeSpan>* tangled) {
   Reach reach;
   make_reach(score, &reach);
-  std::map<std::vector<int>, int> seen;
   long steps_left = kAllSteps;
-  Chains finder(score, chains, &seen, &steps_left);
+  Chains finder(score, chains, &steps_left);
   for (int g = 0; g < group_count(score); ++g) {
     const std::size_t before = chains->size();
     bool whole = true;
-    for (const auto& entry : forms.distinct) {
-      finder.form = forms.notes[entry.second[0]];
-      finder.forms = entry.second;
+    for (const std::vector<int>& operations : forms.distinct) {
+      finder.form = forms.notes[operations[0]];
+      finder.forms = operations;
       whole = whole && finder.from(g);
     }
     if (whole) continue;
     tangled->push_back(reach_from(score, reach, g));
-    for (std::size_t c = before; c < chains->size(); ++c) {
-      std::vector<int> key = (*chains)[c].notes;
-      std::sort(key.begin(), key.end());
-      seen.erase(key);
-    }
     chains->resize(before);
   }
+  merge_same_chains(chains);
   merge_spans(tangled);
 }
 
@@ -777,17 +884,12 @@ std::vector<std::vector<int>> passages_of(const std::vector<Chain>& chains,
       chain_at[x] = c;
     }
   }
-  std::map<int, std::vector<int>> by_root;
+  std::vector<std::vector<int>> by_root(chains.size());
   for (int c = 0; c < size; ++c) by_root[find_root(parent, c)].push_back(c);
   std::vector<std::vector<int>> passages;
-  passages.reserve(by_root.size());
-  for (auto& entry : by_root) passages.push_back(std::move(entry.second));
+  for (std::vector<int>& passage : by_root)
+    if (!passage.empty()) passages.push_back(std::move(passage));
   return passages;
-}
-
-bool earlier(const TimedNote* notes, int a, int b) {
-  return notes[a].start != notes[b].start ? notes[a].start < notes[b].start
-                                          : a < b;
 }
 
 // The notes of a passage's chains, in time order.
@@ -797,8 +899,7 @@ std::vector<int> notes_of_passage(const std::vector<Chain>& chains,
   std::vector<int> out;
   for (int c : members)
     out.insert(out.end(), chains[c].notes.begin(), chains[c].notes.end());
-  std::sort(out.begin(), out.end(),
-            [&](int a, int b) { return earlier(notes, a, b); });
+  sort_items(&out, [&](int a, int b) { return earlier(notes, a, b); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
@@ -811,18 +912,25 @@ bool solve_passage(const std::vector<Chain>& chains,
                    long* choices_left, std::vector<int>* taken) {
   Packing packing(chains, passage_notes.size(), budget, choices_left);
   packing.chains = members;
-  std::unordered_map<int, int> local;
-  for (std::size_t k = 0; k < passage_notes.size(); ++k)
-    local[passage_notes[k]] = static_cast<int>(k);
+  // Each note's place in the passage, found among the notes by number.
+  std::vector<int> ids = passage_notes;
+  std::sort(ids.begin(), ids.end());
+  const std::vector<int> places = sorted_places(
+      static_cast<int>(passage_notes.size()),
+      [&](int a, int b) { return passage_notes[a] < passage_notes[b]; });
+  const auto local_of = [&](int x) {
+    return places[static_cast<std::size_t>(
+        std::lower_bound(ids.begin(), ids.end(), x) - ids.begin())];
+  };
   packing.chains_at.resize(passage_notes.size());
   packing.heads.resize(passage_notes.size());
   packing.open_through.assign(passage_notes.size(), 0);
   for (std::size_t c = 0; c < members.size(); ++c) {
     std::vector<int> notes_of;
     for (int x : chains[members[c]].notes) {
-      notes_of.push_back(local[x]);
-      packing.chains_at[local[x]].push_back(static_cast<int>(c));
-      ++packing.open_through[local[x]];
+      notes_of.push_back(local_of(x));
+      packing.chains_at[local_of(x)].push_back(static_cast<int>(c));
+      ++packing.open_through[local_of(x)];
     }
     std::vector<int> sorted = notes_of;
     std::sort(sorted.begin(), sorted.end());
@@ -846,8 +954,7 @@ bool solve_passage(const std::vector<Chain>& chains,
       return x.notes.size() > y.notes.size();
     return x.changes < y.changes;
   };
-  for (std::vector<int>& list : packing.chains_at)
-    std::stable_sort(list.begin(), list.end(), likelier);
+  for (std::vector<int>& list : packing.chains_at) sort_items(&list, likelier);
   packing.owners.assign(passage_notes.size(), 0);
   packing.owner.assign(passage_notes.size(), -1);
   packing.taken.assign(members.size(), 0);
@@ -875,13 +982,18 @@ void list_statements(const std::vector<Chain>& chains,
     });
   };
   const auto index = [](Operation op) { return op.kind * kNotas + op.n; };
-  std::sort(out->begin(), out->end(),
-            [&](const WovenStatement& a, const WovenStatement& b) {
-              const int x = first(a);
-              const int y = first(b);
-              if (x != y) return earlier(notes, x, y);
-              return index(a.form) < index(b.form);
-            });
+  const std::vector<WovenStatement>& listed = *out;
+  const std::vector<int> order =
+      sorted_places(static_cast<int>(out->size()), [&](int a, int b) {
+        const int x = first(listed[a]);
+        const int y = first(listed[b]);
+        if (x != y) return earlier(notes, x, y);
+        return index(listed[a].form) < index(listed[b].form);
+      });
+  std::vector<WovenStatement> sorted;
+  sorted.reserve(order.size());
+  for (int k : order) sorted.push_back(std::move((*out)[k]));
+  out->swap(sorted);
 }
 
 // The search, with `share` of the work it may do, 1 in full.
@@ -971,11 +1083,13 @@ std::uint64_t row_key(const int* row) {
 Worth worth_of(const WovenSearch& search, const TimedNote* notes, int count) {
   Worth w{0, 0, 0};
   std::vector<char> covered(static_cast<std::size_t>(count), 0);
-  std::set<std::vector<int>> chains;
+  Index chains;
   for (const WovenStatement& s : search.statements) {
     std::vector<int> key = s.notes;
     std::sort(key.begin(), key.end());
-    if (!chains.insert(key).second) continue;
+    bool made = false;
+    chains.place(key.data(), static_cast<int>(key.size()), &made);
+    if (!made) continue;
     for (int x : s.notes) {
       w.covered += covered[x] == 0 ? 1 : 0;
       covered[x] = 1;
@@ -1002,43 +1116,43 @@ Worth worth_of(const WovenSearch& search, const TimedNote* notes, int count) {
 // chains hold (a row that a texture states holds many; one that chains
 // mixing two rows make up, few), and the first chain heard.
 struct Suggestion {
-  std::unordered_set<int> held;
-  int found = 0;
+  std::vector<int> held;  // sorted and each once when ranked
   int notes[kNotas] = {};
-  std::int64_t start = 0;
 };
 
 struct Suggestions {
   const Score& score;
-  std::map<std::uint64_t, Suggestion> rows;
+  std::vector<Suggestion> rows;  // in the order first found
   int chain[kNotas] = {};
   long left = 0;
   long all_left = kAllProposalSteps;
 
   explicit Suggestions(const Score& s) : score(s) {}
 
-  // Each chain's notes read as one number, and its row's key: many chains
-  // have the same notes.
-  std::unordered_map<std::uint64_t, std::uint64_t> keys;
+  // Each chain's notes, and each row by the smallest of its forms: many
+  // chains have the same notes, and many rows the same forms.
+  Index pitches;
+  std::vector<int> row_of_pitches;
+  Index row_keys;
 
   void found() {
     int pcs[kNotas];
-    std::uint64_t notes = 0;
-    for (int i = 0; i < kNotas; ++i) {
-      pcs[i] = score.notes[chain[i]].pc;
-      notes = notes << 4U | static_cast<std::uint64_t>(pcs[i]);
+    for (int i = 0; i < kNotas; ++i) pcs[i] = score.notes[chain[i]].pc;
+    bool made = false;
+    const int heard = pitches.place(pcs, kNotas, &made);
+    if (made) {
+      const std::uint64_t key = row_key(pcs);
+      const int halves[2] = {static_cast<int>(key >> 32U),
+                             static_cast<int>(key & 0xffffffffU)};
+      const int row = row_keys.place(halves, 2, &made);
+      if (made) {
+        rows.emplace_back();
+        std::copy(pcs, pcs + kNotas, rows.back().notes);
+      }
+      row_of_pitches.push_back(row);
     }
-    auto known = keys.find(notes);
-    if (known == keys.end()) known = keys.emplace(notes, row_key(pcs)).first;
-    const std::uint64_t key = known->second;
-    const auto entry = rows.emplace(key, Suggestion{});
-    Suggestion& s = entry.first->second;
-    if (entry.second) {
-      s.found = static_cast<int>(rows.size());
-      std::copy(pcs, pcs + kNotas, s.notes);
-      s.start = score.notes[chain[0]].start;
-    }
-    s.held.insert(chain, chain + kNotas);
+    std::vector<int>& held = rows[row_of_pitches[heard]].held;
+    held.insert(held.end(), chain, chain + kNotas);
   }
 
   // The chains of single notes, all different, on from chain[length - 1].
@@ -1083,13 +1197,21 @@ bool propose_woven_row(const TimedNote* notes, int count,
   }
   if (suggestions.rows.empty()) return false;
   std::vector<const Suggestion*> likeliest;
-  for (const auto& entry : suggestions.rows) likeliest.push_back(&entry.second);
-  std::sort(likeliest.begin(), likeliest.end(),
-            [](const Suggestion* a, const Suggestion* b) {
-              return a->held.size() != b->held.size()
-                         ? a->held.size() > b->held.size()
-                         : a->found < b->found;
-            });
+  for (Suggestion& s : suggestions.rows) {
+    std::sort(s.held.begin(), s.held.end());
+    s.held.erase(std::unique(s.held.begin(), s.held.end()), s.held.end());
+    likeliest.push_back(&s);
+  }
+  // The rows whose chains hold the most notes, of equal ones the first
+  // found.
+  const std::vector<int> order =
+      sorted_places(static_cast<int>(likeliest.size()), [&](int a, int b) {
+        return likeliest[a]->held.size() > likeliest[b]->held.size();
+      });
+  std::vector<const Suggestion*> ranked;
+  ranked.reserve(order.size());
+  for (int k : order) ranked.push_back(likeliest[k]);
+  likeliest.swap(ranked);
   if (likeliest.size() > static_cast<std::size_t>(kRowsTried))
     likeliest.resize(kRowsTried);
   // Of those tried, the row whose statements are worth most; of equal ones,
@@ -1106,6 +1228,7 @@ bool propose_woven_row(const TimedNote* notes, int count,
       best_worth = w;
     }
   }
+  if (best == nullptr) return false;
   std::copy(best->notes, best->notes + kNotas, row);
   return true;
 }

@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { loadDodeca } from './wasm_module.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
-const program = path.resolve(process.env.DODECA_EXE ?? path.join(root, 'build-web/dodeca.js'));
+const program = path.resolve(process.env.DODECA_SCORES ?? path.join(root, 'build-web/dodeca_scores.js'));
 const dump = path.join(root, 'build/tests/statements_json_dump');
 
 const dodeca = await loadDodeca(program);

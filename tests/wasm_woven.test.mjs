@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { loadDodeca } from './wasm_module.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
-const program = path.resolve(process.env.DODECA_EXE ?? path.join(root, 'build-web/dodeca.js'));
+const program = path.resolve(process.env.DODECA_SCORES ?? path.join(root, 'build-web/dodeca_scores.js'));
 const dump = path.join(root, 'build/tests/woven_json_dump');
 
 const dodeca = await loadDodeca(program);
@@ -78,7 +78,10 @@ test('findWovenStatements() and proposeWovenRow() give what the native build giv
   let found = 0;
   cases.forEach(({ row, notes }, k) => {
     const woven = dodeca.findWovenStatements(row, notes);
-    assert.deepEqual(woven, JSON.parse(answers[2 * k]), `case ${k}`);
+    // The native JSON gives the spans in ticks, 11,531,520 a quarter note.
+    const expected = JSON.parse(answers[2 * k]);
+    expected.unsearched = expected.unsearched.map(({ from, to }) => ({ from: from / 11531520, to: to / 11531520 }));
+    assert.deepEqual(woven, expected, `case ${k}`);
     found += woven.statements.length;
     const proposed = answers[2 * k + 1] === 'null' ? null : answers[2 * k + 1].split(' ').map(Number);
     assert.deepEqual(dodeca.proposeWovenRow(notes), proposed, `case ${k}`);

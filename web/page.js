@@ -187,7 +187,9 @@ const scoreView = createScoreView({
   ask: $('cual-es-la-serie'),
   results: $('partitura-resultados'),
 }, {
-  core: () => program,
+  // The single file's program searches scores itself, a module of it
+  // made for that; the site's search comes in a module of its own.
+  scoresSettings: async () => ({ ...(await wasmSettings()), noInitialRun: true }),
   onShow: pointAt,
   onUse: (text) => typeRow(text),
 });

@@ -73,12 +73,19 @@ function linesOf(score) {
   ];
 }
 
-// `elements`: the section's parts by role; `core()` the program's module,
-// or null while it loads; `onShow(labels)` lights forms in the matrix and
+// `elements`: the section's parts by role; `scoresSettings()` the settings
+// (or their promise) for the module that searches scores, loaded when a
+// score is first opened; `onShow(labels)` lights forms in the matrix and
 // puts the first on the staff; `onUse(text)` types a row into the program.
-export function createScoreView(elements, { core, onShow, onUse }) {
+export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
   const { input, section, status, about, ask, results } = elements;
   let reader = null;
+  // The module that searches scores, once loaded: the core's search.
+  let searching = null;
+  let searcher = null;
+  const core = () => searcher;
+  const loadSearcher = () => (searching ??= import('./dodeca_scores.js')
+    .then(async ({ default: createScores }) => createScores(await scoresSettings())));
   let score = null;
   let lines = null;
   // The row of the matrix shown, and whether the page proposes its own.
@@ -414,14 +421,12 @@ export function createScoreView(elements, { core, onShow, onUse }) {
   async function open(file) {
     if (!file) return;
     const id = ++openings;
-    if (!core()) {
-      status.textContent = 'El programa aún se está cargando: abra la partitura de nuevo en un momento.';
-      return;
-    }
     status.textContent = 'Leyendo la partitura…';
-    // The reader is fetched while the status is drawn.
+    // The reader and the search are fetched while the status is drawn.
     const loading = reader ? Promise.resolve(reader) : import('./score_reader.js');
     loading.catch(() => {});
+    const search = loadSearcher();
+    search.catch(() => {});
     await painted();
     let read;
     try {
@@ -431,6 +436,13 @@ export function createScoreView(elements, { core, onShow, onUse }) {
       if (id !== openings) return;
       status.textContent = reader && error instanceof reader.ScoreError ? error.message
         : 'No se pudo leer la partitura: el archivo no es lo que parece.';
+      return;
+    }
+    try {
+      searcher = await search;
+    } catch {
+      searching = null;
+      if (id === openings) status.textContent = 'No se pudo cargar la búsqueda en partituras: vuelva a abrir el archivo.';
       return;
     }
     const readLines = linesOf(read);

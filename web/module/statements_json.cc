@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "json_number.h"
+
 namespace {
 
 const char* const kKinds[] = {"T", "TI", "RT", "RTI"};
@@ -11,15 +13,15 @@ const char* const kNearKinds[] = {"cambiada", "intercambiadas", "falta",
 // The fields every statement has, without braces.
 void fields(std::string& out, int line, int first, int last, Operation form) {
   out += "\"line\":";
-  out += std::to_string(line);
+  append_number(out, line);
   out += ",\"first\":";
-  out += std::to_string(first);
+  append_number(out, first);
   out += ",\"last\":";
-  out += std::to_string(last);
+  append_number(out, last);
   out += ",\"op\":\"";
   out += kKinds[form.kind];
   out += "\",\"n\":";
-  out += std::to_string(form.n);
+  append_number(out, form.n);
 }
 
 std::vector<Line> lines_of(const int* sets, const int* lengths,
@@ -56,9 +58,9 @@ std::string statements_json(const int* row, const Line* lines, int line_count) {
     out += ",\"kind\":\"";
     out += kNearKinds[s.kind];
     out += "\",\"position\":";
-    out += std::to_string(s.position);
+    append_number(out, s.position);
     out += ",\"pc\":";
-    out += std::to_string(s.pc);
+    append_number(out, s.pc);
     out += '}';
   }
   out += "]}";

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "json_number.h"
+#include "sort_items.h"
 #include "woven_statements.h"
 
 namespace {
 
 // Ticks in a quarter note: every tuplet up to 13 in the quarter, and
-// divisions down to a 1024th, land on a whole number of them.
+// divisions down to a 1024th, land on a whole number of them. The spans not
+// searched are given in ticks, for the host to divide (post.js, and the
+// tests): printing a fraction of a quarter would bring in printf's numbers.
 constexpr double kTicksPerQuarter = 256.0 * 9 * 5 * 7 * 11 * 13;
 // Times within this many quarter notes of each other are the same moment.
 constexpr double kSameMoment = 1e-9;
@@ -21,10 +24,9 @@ constexpr double kSameMoment = 1e-9;
 std::vector<TimedNote> timed_notes(const double* times, const int* pcs,
                                    const int* parts, int count) {
   const std::size_t size = 2 * static_cast<std::size_t>(std::max(count, 0));
-  std::vector<std::size_t> order(size);
-  for (std::size_t k = 0; k < size; ++k) order[k] = k;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+  const std::vector<int> order =
+      sorted_places(static_cast<int>(size),
+                    [&](int a, int b) { return times[a] < times[b]; });
   std::vector<std::int64_t> ticks(size);
   double moment = 0;
   for (std::size_t k = 0; k < size; ++k) {
@@ -52,15 +54,7 @@ void label(const int* row, Operation form, std::string& out) {
   out += "\"op\":\"";
   out += kLetters[form.kind];
   out += "\",\"n\":";
-  out += std::to_string(inverted ? mod12(form.n - 2 * row[0]) : form.n);
-}
-
-void quarters(std::int64_t ticks, std::string& out) {
-  char number[32];
-  const int length =
-      std::snprintf(number, sizeof number, "%.17g",
-                    static_cast<double>(ticks) / kTicksPerQuarter);
-  out.append(number, static_cast<std::size_t>(std::max(length, 0)));
+  append_number(out, inverted ? mod12(form.n - 2 * row[0]) : form.n);
 }
 
 }  // namespace
@@ -82,7 +76,7 @@ std::string woven_json(const int* row, const double* times, const int* pcs,
     out += ",\"notes\":[";
     for (std::size_t j = 0; j < s.notes.size(); ++j) {
       if (j > 0) out += ',';
-      out += std::to_string(s.notes[j]);
+      append_number(out, s.notes[j]);
       held[s.notes[j]] = 1;
     }
     out += "]}";
@@ -93,14 +87,14 @@ std::string woven_json(const int* row, const double* times, const int* pcs,
     if (held[i] != 0) continue;
     if (!first) out += ',';
     first = false;
-    out += std::to_string(i);
+    append_number(out, static_cast<std::int64_t>(i));
   }
   out += "],\"unsearched\":[";
   for (std::size_t k = 0; k < search.unsearched.size(); ++k) {
     out += k > 0 ? ",{\"from\":" : "{\"from\":";
-    quarters(search.unsearched[k].from, out);
+    append_number(out, search.unsearched[k].from);
     out += ",\"to\":";
-    quarters(search.unsearched[k].to, out);
+    append_number(out, search.unsearched[k].to);
     out += '}';
   }
   out += "]}";

@@ -11,7 +11,8 @@
 /// notes, note i sounding from `times[2 i]` to `times[2 i + 1]` (quarter
 /// notes, finite, the end not before the start, within a billion quarter
 /// notes of 0), its pitch class `pcs[i]` and its part `parts[i]`, as a JSON
-/// object (see the README).
+/// object (see the README), but for the spans not searched, in ticks of
+/// 1/11,531,520 of a quarter note.
 std::string woven_json(const int* row, const double* times, const int* pcs,
                        const int* parts, int count);
 
