@@ -259,8 +259,9 @@ async function scores(browser, url) {
   check(all - parse <= within(6000), `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ` +
     `${seconds(all)} in all, the XML parser ${seconds(parse)}; the page's own work ` +
     `${seconds(all - parse)}, ${atMost(6000, seconds)}`);
-  const reading = frames.slice(0, -1).every((said) => said === 'Leyendo la partitura…');
-  check(reading && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results: "Leyendo la partitura…"`);
+  const reading = frames.slice(0, -1).every((said) => said === 'Leyendo la partitura…' || said === 'Buscando la serie entre los instrumentos…');
+  check(reading && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results: ` +
+    '"Leyendo la partitura…", then "Buscando la serie entre los instrumentos…"');
   check(longest <= parse, `the longest task besides the parse, ${longest.toFixed(0)} ms; the XML parser's, ${parse.toFixed(0)} ms`);
 }
 

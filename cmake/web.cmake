@@ -78,9 +78,11 @@ add_executable(dodeca_scores ${PROJECT_SOURCE_DIR}/src/statements.cc
   ${PROJECT_SOURCE_DIR}/src/operations.cc ${PROJECT_SOURCE_DIR}/src/pitch_class.cc
   ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc)
 target_include_directories(dodeca_scores PRIVATE ${PROJECT_SOURCE_DIR}/src ${module_dir})
-target_compile_options(dodeca_scores PRIVATE -Oz)
+# Loaded only with a score, so speed before size: the 2,000 notes of the
+# benchmark's woven texture take 0.6 s at -O2, 0.9 s at -Oz.
+target_compile_options(dodeca_scores PRIVATE -O2)
 target_link_options(dodeca_scores PRIVATE
-  -Oz --no-entry
+  -O2 --no-entry
   -sMODULARIZE=1
   -sEXPORT_ES6=1
   -sEXPORT_NAME=createScores
