@@ -168,10 +168,10 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
       const first = score.notes[notes[0]];
       return { ...asOperation(s, forms), woven: true, notes, time: first.time, measure: first.measure, beat: first.beat };
     }).sort((a, b) => a.time - b.time);
-    const unsearched = answer.unsearched.map(({ from, to }) => {
+    const unsearched = answer.unsearched.flatMap(({ from, to }) => {
       const within = rest.filter((i) => score.notes[i].time >= from - 1e-9 && score.notes[i].time <= to + 1e-9)
         .sort((a, b) => score.notes[a].time - score.notes[b].time);
-      return { from: score.notes[within[0]].measure, to: score.notes[within.at(-1)].measure };
+      return within.length ? [{ from: score.notes[within[0]].measure, to: score.notes[within.at(-1)].measure }] : [];
     });
     return { woven, unsearched };
   }

@@ -73,6 +73,23 @@ function expectedWoven(numbering = 'primera') {
   ]);
 }
 
+// A texture too tangled to search: four measures of quarter-note chords in
+// eight parts, each moment every note but one, each note in two parts.
+function tangle() {
+  const parts = Array.from({ length: 8 }, (_, p) => ({ name: `Parte ${p + 1}`, measures: [] }));
+  for (let m = 0; m < 4; m++) {
+    parts.forEach((part) => part.measures.push([]));
+    for (let beat = 0; beat < 4; beat++) {
+      const missing = (4 * m + beat) % 12;
+      parts.forEach((part, p) => {
+        const pcs = [...Array(12).keys()].filter((q) => q !== missing && (q % 8 === p || (q + 3) % 8 === p));
+        part.measures[m].push(...(pcs.length ? pcs.map((q, k) => ({ key: 60 + q, dur: 1, chord: k > 0 })) : [{ rest: true, dur: 1 }]));
+      });
+    }
+  }
+  return musicXml({ parts });
+}
+
 // The file, as a person would give it: chosen in the file input, or dropped
 // on the section.
 const give = (page, name, bytes, how = 'choose') => page.evaluate(({ name, data, how }) => {
@@ -194,6 +211,20 @@ for (const engine of engines) {
       assert.deepEqual(shown.woven.map((r) => r[0]), expectedWoven('do').map((r) => r[0]));
       await number(page, 'primera');
       assert.deepEqual(await axeViolations(page), []);
+      assert.deepEqual(await page.errors(), []);
+      await page.close();
+    });
+
+    test('a texture too tangled to search exactly: its measures said, no woven statement made up there', async () => {
+      const page = await opened();
+      await page.type(`${row.join(' ')}`);
+      await page.press('Enter');
+      await waitForEnding(page, 'terminar: ');
+      await give(page, 'maraña.musicxml', tangle());
+      await waitForStatus(page, /pertenecen a alguno/);
+      const shown = await read(page);
+      assert.match(shown.text, /Compases 1 a 4: demasiadas combinaciones; se muestran los enunciados de cada línea\./);
+      assert.deepEqual(shown.woven, []);
       assert.deepEqual(await page.errors(), []);
       await page.close();
     });
