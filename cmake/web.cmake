@@ -104,6 +104,8 @@ add_executable(dodeca_full ${PROJECT_SOURCE_DIR}/src/main.cc
 target_include_directories(dodeca_full PRIVATE ${module_dir})
 target_link_libraries(dodeca_full PRIVATE dodeca_lib)
 target_link_options(dodeca_full PRIVATE ${web_link_options}
+  # As the search's own module: a large texture takes more than 16 MB.
+  -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=${program_exports},${scores_exports}
   --post-js=${module_dir}/post.js --post-js=${module_dir}/scores_post.js)
 set_property(TARGET dodeca_full APPEND PROPERTY LINK_DEPENDS ${web_link_depends}
