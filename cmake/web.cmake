@@ -59,7 +59,8 @@ set(web_link_options
 )
 set(program_exports _main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime)
 set(scores_exports _dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row)
-set(web_link_depends ${module_dir}/library_streams.js ${module_dir}/post.js)
+set(web_link_depends ${module_dir}/library_streams.js
+  ${module_dir}/pitch_classes_post.js ${module_dir}/post.js)
 
 # The analysis of a row, and rows of a kind, for the page and for node:
 # analyse(row), countRows(property) and nthRow(property, i); a set named:
@@ -94,8 +95,9 @@ target_link_options(dodeca_scores PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=_malloc,_free,${scores_exports}
-  --post-js=${module_dir}/scores_post.js)
-set_property(TARGET dodeca_scores APPEND PROPERTY LINK_DEPENDS ${module_dir}/scores_post.js)
+  --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/scores_post.js)
+set_property(TARGET dodeca_scores APPEND PROPERTY LINK_DEPENDS
+  ${module_dir}/pitch_classes_post.js ${module_dir}/scores_post.js)
 
 # The program with the search in it, for the single file: one module costs
 # less inside one file than two, each with its runtime and its glue.
@@ -107,12 +109,14 @@ target_link_options(dodeca_full PRIVATE ${web_link_options}
   # As the search's own module: a large texture takes more than 16 MB.
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=${program_exports},${scores_exports}
-  --post-js=${module_dir}/post.js --post-js=${module_dir}/scores_post.js)
+  --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/post.js
+  --post-js=${module_dir}/scores_post.js)
 set_property(TARGET dodeca_full APPEND PROPERTY LINK_DEPENDS ${web_link_depends}
   ${module_dir}/scores_post.js)
 
 target_link_options(dodeca PRIVATE ${web_link_options}
-  -sEXPORTED_FUNCTIONS=${program_exports} --post-js=${module_dir}/post.js)
+  -sEXPORTED_FUNCTIONS=${program_exports}
+  --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/post.js)
 set_property(TARGET dodeca APPEND PROPERTY LINK_DEPENDS ${web_link_depends})
 
 # Debian's em++ links with node, which finds Debian's acorn only there; the

@@ -26,3 +26,15 @@ bool maps_to(Operation operation, const int* from, const int* to, int length) {
   }
   return true;
 }
+
+std::uint64_t row_key(const int* row) {
+  std::uint64_t smallest = UINT64_MAX;
+  int form[kNotas];
+  for (int f = 0; f < kOperations; ++f) {
+    apply_operation(operation_at(f), row, kNotas, form);
+    std::uint64_t key = 0;
+    for (int note : form) key = key << 4U | static_cast<std::uint64_t>(note);
+    if (key < smallest) smallest = key;
+  }
+  return smallest;
+}

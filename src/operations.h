@@ -4,6 +4,8 @@
 #ifndef DODECA_OPERATIONS_H_
 #define DODECA_OPERATIONS_H_
 
+#include <cstdint>
+
 #include "pitch_class.h"
 
 /// x mod 12, from 0 to 11 for any x.
@@ -33,5 +35,10 @@ void apply_operation(Operation operation, const int* notes, int length,
 /// Whether `operation` takes the `length` notes of `from` to those of `to`,
 /// in order.
 bool maps_to(Operation operation, const int* from, const int* to, int length);
+
+/// The smallest of the 48 forms of the tone row `row`, read as one number
+/// (four bits a note): the same for every form of the row, and for no other
+/// row.
+std::uint64_t row_key(const int* row);
 
 #endif  // DODECA_OPERATIONS_H_

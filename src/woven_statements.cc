@@ -1065,20 +1065,6 @@ void find_woven_statements(const int* row, const TimedNote* notes, int count,
 
 namespace {
 
-// The smallest of a row's 48 forms, read as one number: the same for every
-// form of the row, and for no other row.
-std::uint64_t row_key(const int* row) {
-  std::uint64_t smallest = UINT64_MAX;
-  int form[kNotas];
-  for (int f = 0; f < kOperations; ++f) {
-    apply_operation(operation_at(f), row, kNotas, form);
-    std::uint64_t key = 0;
-    for (int note : form) key = key << 4U | static_cast<std::uint64_t>(note);
-    smallest = std::min(smallest, key);
-  }
-  return smallest;
-}
-
 // What a search's statements are worth, each chain counted once.
 Worth worth_of(const WovenSearch& search, const TimedNote* notes, int count) {
   Worth w{0, 0, 0};

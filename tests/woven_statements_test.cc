@@ -50,6 +50,37 @@ struct Candidate {
   }
 };
 
+// The notes that start at `t`, and every subset of them whose pitch
+// classes are the form's notes from `position` on, as a chord.
+std::vector<int> starting_at(const Notes& notes, std::int64_t t) {
+  std::vector<int> here;
+  for (int x = 0; x < static_cast<int>(notes.size()); ++x)
+    if (notes[x].start == t) here.push_back(x);
+  return here;
+}
+
+std::vector<std::vector<int>> chords_of(const Notes& notes,
+                                        const std::vector<int>& here,
+                                        const Row& f, int position) {
+  std::vector<std::vector<int>> out;
+  const int n = static_cast<int>(here.size());
+  for (int mask = 1; mask < 1 << n; ++mask) {
+    std::vector<int> chord;
+    std::multiset<int> pcs;
+    for (int k = 0; k < n; ++k)
+      if ((mask >> k & 1) != 0) {
+        chord.push_back(here[k]);
+        pcs.insert(notes[here[k]].pc);
+      }
+    const int k = static_cast<int>(chord.size());
+    if (position + k > kNotas) continue;
+    if (pcs ==
+        std::multiset<int>(f.begin() + position, f.begin() + position + k))
+      out.push_back(chord);
+  }
+  return out;
+}
+
 // Every way to go on from `chords` stating form `f` at `position`: the next
 // notes all start together, at or after the end of the last chord and at
 // most kLimit later, and are either the next notes of the form, in any order,
@@ -67,9 +98,7 @@ void extend(const Notes& notes, const Row& f, int position,
     if (n.start >= end && n.start > at && n.start - end <= kLimit)
       starts.insert(n.start);
   for (std::int64_t t : starts) {
-    std::vector<int> here;
-    for (int x = 0; x < static_cast<int>(notes.size()); ++x)
-      if (notes[x].start == t) here.push_back(x);
+    const std::vector<int> here = starting_at(notes, t);
     // Repetitions.
     for (int x : here) {
       for (int y : last) {
@@ -81,24 +110,9 @@ void extend(const Notes& notes, const Row& f, int position,
         }
       }
     }
-    // Chords of k notes: every subset of the notes here whose pitch classes
-    // are the form's next k.
-    const int n = static_cast<int>(here.size());
-    for (int mask = 1; mask < 1 << n; ++mask) {
-      std::vector<int> chord;
-      std::multiset<int> pcs;
-      for (int k = 0; k < n; ++k)
-        if ((mask >> k & 1) != 0) {
-          chord.push_back(here[k]);
-          pcs.insert(notes[here[k]].pc);
-        }
-      const int k = static_cast<int>(chord.size());
-      if (position + k > kNotas) continue;
-      if (pcs !=
-          std::multiset<int>(f.begin() + position, f.begin() + position + k))
-        continue;
+    for (const std::vector<int>& chord : chords_of(notes, here, f, position)) {
       chords.push_back(chord);
-      extend(notes, f, position + k, chords, out);
+      extend(notes, f, position + static_cast<int>(chord.size()), chords, out);
       chords.pop_back();
     }
   }
@@ -112,22 +126,10 @@ std::vector<Candidate> all_candidates(const Row& row, const Notes& notes) {
     std::set<std::int64_t> starts;
     for (const TimedNote& n : notes) starts.insert(n.start);
     for (std::int64_t t : starts) {
-      std::vector<int> here;
-      for (int x = 0; x < static_cast<int>(notes.size()); ++x)
-        if (notes[x].start == t) here.push_back(x);
-      const int n = static_cast<int>(here.size());
-      for (int mask = 1; mask < 1 << n; ++mask) {
-        std::vector<int> chord;
-        std::multiset<int> pcs;
-        for (int k = 0; k < n; ++k)
-          if ((mask >> k & 1) != 0) {
-            chord.push_back(here[k]);
-            pcs.insert(notes[here[k]].pc);
-          }
-        const int k = static_cast<int>(chord.size());
-        if (pcs != std::multiset<int>(r.begin(), r.begin() + k)) continue;
+      for (const std::vector<int>& chord :
+           chords_of(notes, starting_at(notes, t), r, 0)) {
         std::vector<std::vector<int>> chords{chord};
-        extend(notes, r, k, chords, out);
+        extend(notes, r, static_cast<int>(chord.size()), chords, out);
       }
     }
     for (auto& chords : out) {

@@ -11,20 +11,6 @@
 // first, last, op, n, kind, position, pc }] }; proposeRow(lines) the row
 // the lines most likely state, or null. Anything else than arrays of
 // integers 0 to 11 is refused with an exception, never answered.
-function pitchesOf(name, what, values) {
-  if (!Array.isArray(values) && !ArrayBuffer.isView(values)) {
-    throw new TypeError(name + ': ' + what + ' must be an array, got ' + String(values));
-  }
-  var notes = Array.from(values);
-  notes.forEach(function (x) {
-    if (typeof x !== 'number' || !Number.isInteger(x)) {
-      throw new TypeError(name + ': a pitch class must be an integer, got ' + String(x));
-    }
-    if (x < 0 || x > 11) throw new RangeError(name + ': a pitch class must be from 0 to 11, got ' + x);
-  });
-  return notes;
-}
-
 // The set of an event's pitch classes, bit p for p.
 function eventSet(name, event) {
   if (!Array.isArray(event) && !ArrayBuffer.isView(event)) {
@@ -74,7 +60,7 @@ function withLines(name, lines, use) {
 }
 
 Module['findStatements'] = function (row, lines) {
-  var notes = pitchesOf('findStatements', 'the row', row);
+  var notes = pitchClasses('findStatements', 'the row', row);
   if (notes.length !== 12 || new Set(notes).size !== 12) {
     throw new RangeError('findStatements: not a tone row (each of 0 to 11 once): ' + notes.join(' '));
   }
@@ -147,7 +133,7 @@ function withNotes(name, notes, use) {
 }
 
 Module['findWovenStatements'] = function (row, notes) {
-  var pitches = pitchesOf('findWovenStatements', 'the row', row);
+  var pitches = pitchClasses('findWovenStatements', 'the row', row);
   if (pitches.length !== 12 || new Set(pitches).size !== 12) {
     throw new RangeError('findWovenStatements: not a tone row (each of 0 to 11 once): ' + pitches.join(' '));
   }
