@@ -551,10 +551,9 @@ struct Packing {
   }
   // Undoes the closings since `mark`.
   void reopen_to(std::size_t mark) {
-    while (closings.size() > mark) {
-      reopen(closings.back());
-      closings.pop_back();
-    }
+    for (std::size_t k = closings.size(); k > mark; --k)
+      reopen(closings[k - 1]);
+    closings.resize(mark);
   }
 
   // Note m left out: every chain through it closes.
