@@ -200,14 +200,19 @@ async function pastedOnce(browser, whole) {
   return error;
 }
 
-// A score opened in the page at `url`, no row typed: the time from choosing
-// it to the first frame with the results; each frame's status meanwhile; the
-// browser's XML parser's time, as the page measures it; and the longest task
-// besides the parse.
-async function openScore(browser, url, text) {
+// A score opened in the page at `url`, with `row` typed first or none: the
+// time from choosing it to the first frame with the results; each frame's
+// status meanwhile, and the results' own; the browser's XML parser's time,
+// as the page measures it; and the longest task besides the parse.
+async function openScore(browser, url, text, row = null) {
   const page = await browser.newPage();
   await page.goto(url);
   await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  if (row) {
+    await page.keyboard.type(row.join(' '));
+    await page.keyboard.press('Enter');
+    await page.locator('#transcript', { hasText: 'terminar: ' }).waitFor();
+  }
   await page.evaluate((xml) => { globalThis.benchFile = new File([xml], 'sinfonia.musicxml'); }, text);
   const opened = await page.evaluate(() => new Promise((resolve) => {
     const status = document.getElementById('partitura-estado');
@@ -219,7 +224,7 @@ async function openScore(browser, url, text) {
     const start = performance.now();
     const frame = () => requestAnimationFrame(() => {
       frames.push(status.textContent);
-      if (/enunciados;/.test(status.textContent)) {
+      if (/pertenecen a alguno/.test(status.textContent)) {
         // The long tasks of the last frames are reported a moment later.
         const ms = performance.now() - start;
         setTimeout(() => {
@@ -227,7 +232,7 @@ async function openScore(browser, url, text) {
           // besides the one it was in.
           const parse = performance.getEntriesByName('dodeca: the XML parser').at(-1);
           const others = tasks.filter((t) => t.start + t.duration < parse.startTime || t.start > parse.startTime + parse.duration);
-          resolve({ ms, frames, parse: parse.duration, longest: Math.max(0, ...others.map((t) => t.duration)) });
+          resolve({ ms, frames, parse: parse.duration, longest: Math.max(0, ...others.map((t) => t.duration)), text: status.textContent });
         }, 100);
       } else {
         frame();
@@ -265,55 +270,11 @@ async function scores(browser, url) {
   check(longest <= parse, `the longest task besides the parse, ${longest.toFixed(0)} ms; the XML parser's, ${parse.toFixed(0)} ms`);
 }
 
-// A score of rows woven through the texture opened in the page at `url`,
-// the row typed first: the time from choosing it to the first frame with
-// the results, the statuses shown meanwhile, the browser's XML parser's
-// time, and the longest task besides the parse.
-async function openWovenScore(browser, url, text, row) {
-  const page = await browser.newPage();
-  await page.goto(url);
-  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
-  await page.keyboard.type(row.join(' '));
-  await page.keyboard.press('Enter');
-  await page.locator('#transcript', { hasText: 'terminar: ' }).waitFor();
-  await page.evaluate((xml) => { globalThis.benchFile = new File([xml], 'textura.musicxml'); }, text);
-  const opened = await page.evaluate(() => new Promise((resolve) => {
-    const status = document.getElementById('partitura-estado');
-    const said = new Set();
-    const tasks = [];
-    new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) tasks.push({ start: task.startTime, duration: task.duration });
-    }).observe({ type: 'longtask' });
-    const start = performance.now();
-    const frame = () => requestAnimationFrame(() => {
-      said.add(status.textContent);
-      if (/pertenecen a alguno/.test(status.textContent)) {
-        const ms = performance.now() - start;
-        setTimeout(() => {
-          const parse = performance.getEntriesByName('dodeca: the XML parser').at(-1);
-          const others = tasks.filter((t) => t.start + t.duration < parse.startTime || t.start > parse.startTime + parse.duration);
-          resolve({ ms, said: [...said], parse: parse.duration, longest: Math.max(0, ...others.map((t) => t.duration)), text: status.textContent });
-        }, 100);
-      } else {
-        frame();
-      }
-    });
-    const transfer = new DataTransfer();
-    transfer.items.add(globalThis.benchFile);
-    const input = document.getElementById('abrir-partitura');
-    input.files = transfer.files;
-    input.dispatchEvent(new Event('change'));
-    frame();
-  }));
-  await page.close();
-  return opened;
-}
-
 async function wovenScore(browser, url) {
   const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
   const { xml, notes } = wovenTexture(row, 2000);
   console.log('A score of rows woven through the texture opened, the row typed, in headless Chromium:');
-  const { ms: all, said, parse, longest, text } = await openWovenScore(browser, url, xml, row);
+  const { ms: all, frames: said, parse, longest, text } = await openScore(browser, url, xml, row);
   check(all <= within(2000), `${notes.length} notes, four rows at a time passing among eight parts: ${text} ` +
     `${seconds(all)} in all, the XML parser ${seconds(parse)}, ${atMost(2000, seconds)}`);
   check(said.includes('Buscando la serie entre los instrumentos…'),
