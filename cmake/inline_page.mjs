@@ -29,15 +29,23 @@ const sourceOf = (file) => read(built[path.basename(file)] ?? file);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // The page's own modules, in the order they are needed, as one module: each
-// loses its imports of the others and its exports.
+// loses its imports of the others and its exports. A module loaded when
+// asked, import('…/name.js'), is found from the module that asks for it and
+// becomes import('./name.js'): such modules sit beside the page.
+const lazyModules = new Map();
 function inlineModule(file, seen = new Set()) {
   if (seen.has(file)) return '';
   seen.add(file);
+  const here = path.dirname(file);
   const source = sourceOf(file);
   let before = '';
-  const body = source.replace(/^import\s+(?:[\w{}\s,]+\s+from\s+)?'(\.\/[\w.-]+)';\n/gm, (_, dep) => {
-    before += inlineModule(path.join(sources, dep), seen);
+  const body = source.replace(/^import\s+(?:[\w{}\s,]+\s+from\s+)?'(\.\.?\/[\w./-]+)';\n/gm, (_, dep) => {
+    before += inlineModule(path.join(here, dep), seen);
     return '';
+  }).replace(/import\('(\.\.?\/[\w./-]+\.js)'\)/g, (_, dep) => {
+    const name = path.basename(dep);
+    lazyModules.set(name, path.join(here, dep));
+    return `import('./${name}')`;
   });
   return before + body.replace(/^export default \w+;$/m, '').replace(/^export /gm, '');
 }
@@ -93,13 +101,13 @@ ${licence('Licencias del código de terceros', notices)}
 let script = inlineModule(path.join(sources, 'page.js'));
 // The modules loaded when asked: beside the site's page, or, in the single
 // file, inside it, their exports an object made when the page starts.
-for (const lazy of new Set([...script.matchAll(/import\('\.\/([\w.-]+\.js)'\)/g)].map((m) => m[1]))) {
+for (const [lazy, file] of lazyModules) {
   if (wasm && lazy === 'dodeca_scores.js') {
     // The program searches scores itself: a module of it made when asked.
     script = script.replaceAll(`import('./${lazy}')`, 'Promise.resolve({ default: createDodeca })');
     continue;
   }
-  const source = sourceOf(path.join(sources, lazy));
+  const source = sourceOf(file);
   if (/^import\s/m.test(source)) throw new Error(`inline_page: ${lazy}, loaded when asked, imports others`);
   if (wasm) {
     const names = [...source.matchAll(/^export (?:async )?(?:function\*?|const|let|class) ([\w$]+)/gm)].map((m) => m[1]);
@@ -107,7 +115,7 @@ for (const lazy of new Set([...script.matchAll(/import\('\.\/([\w.-]+\.js)'\)/g)
     const main = /^export default (\w+);$/m.exec(source);
     if (main) names.push(`default: ${main[1]}`);
     const object = `loaded_${lazy.replace(/\W/g, '_')}`;
-    script = `const ${object} = (() => {\n${inlineModule(path.join(sources, lazy))}\nreturn { ${names.join(', ')} };\n})();\n` +
+    script = `const ${object} = (() => {\n${inlineModule(file)}\nreturn { ${names.join(', ')} };\n})();\n` +
       script.replaceAll(`import('./${lazy}')`, `Promise.resolve(${object})`);
   } else {
     fs.writeFileSync(path.join(path.dirname(out), lazy), minify(source));

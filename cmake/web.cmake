@@ -127,9 +127,9 @@ if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
   set_property(TARGET dodeca dodeca_scores dodeca_full PROPERTY CXX_LINKER_LAUNCHER ${node_env})
 endif()
 
-set(page_files index.html style.css console.js page.js forms.js matrix_table.js player.js exports.js
-  analysis_view.js rotations_view.js spelling.js staff.js glyphs.js keyboard.js midi.js
-  score_view.js score_reader.js set_view.js)
+set(page_files index.html style.css page.js row/console.js row/forms.js row/matrix_table.js row/player.js row/exports.js
+  row/analysis_view.js row/rotations_view.js row/spelling.js row/staff.js row/glyphs.js row/keyboard.js row/midi.js
+  score/score_view.js score/score_reader.js sets/set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 add_custom_command(
   OUTPUT site/index.html site/score_reader.js site/dodeca_scores.js dodeca.html

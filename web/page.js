@@ -6,20 +6,20 @@
 // for in a score opened on the page; a row typed
 // for the person from the page's address, as an example, or at random: of
 // any kind, or of a kind the core counts and draws.
-import { createAnalysisView } from './analysis_view.js';
-import { createConsole } from './console.js';
+import { createAnalysisView } from './row/analysis_view.js';
+import { createConsole } from './row/console.js';
 import createDodeca from './dodeca.js';
-import { matrixCsv, matrixMidi, matrixMusicXml, matrixText, saveFile } from './exports.js';
-import { readMatrix, viewMatrix } from './forms.js';
-import { createKeyboard } from './keyboard.js';
-import { createMatrixTable } from './matrix_table.js';
-import { listenToMidi, midiOffered } from './midi.js';
-import { createPlayer } from './player.js';
-import { createRotationsView } from './rotations_view.js';
-import { createScoreView } from './score_view.js';
-import { createSetView } from './set_view.js';
-import { withFlats } from './spelling.js';
-import { createStaff } from './staff.js';
+import { matrixCsv, matrixMidi, matrixMusicXml, matrixText, saveFile } from './row/exports.js';
+import { readMatrix, viewMatrix } from './row/forms.js';
+import { createKeyboard } from './row/keyboard.js';
+import { createMatrixTable } from './row/matrix_table.js';
+import { listenToMidi, midiOffered } from './row/midi.js';
+import { createPlayer } from './row/player.js';
+import { createRotationsView } from './row/rotations_view.js';
+import { createScoreView } from './score/score_view.js';
+import { createSetView } from './sets/set_view.js';
+import { withFlats } from './row/spelling.js';
+import { createStaff } from './row/staff.js';
 
 const $ = (id) => document.getElementById(id);
 const entry = $('entry');

@@ -5,9 +5,9 @@
 // texture from part to part among the notes no line holds, the notes that
 // belong to none, and the row the score seems to use when none is typed.
 // The score comes back with the forms marked, and the list as CSV.
-import { element } from './analysis_view.js';
-import { csv, saveFile } from './exports.js';
-import { formNotes, labelOf, notations } from './forms.js';
+import { element } from '../row/analysis_view.js';
+import { csv, saveFile } from '../row/exports.js';
+import { formNotes, labelOf, notations } from '../row/forms.js';
 
 // A number as the page writes it: a comma before the decimals, at most two.
 const decimal = (x) => String(Math.round(x * 100) / 100).replace('.', ',');
@@ -84,7 +84,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
   let searching = null;
   let searcher = null;
   const core = () => searcher;
-  const loadSearcher = () => (searching ??= import('./dodeca_scores.js')
+  const loadSearcher = () => (searching ??= import('../dodeca_scores.js')
     .then(async ({ default: createScores }) => createScores(await scoresSettings())));
   let score = null;
   let lines = null;

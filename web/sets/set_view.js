@@ -2,8 +2,8 @@
 // describes it as the core gives them (setClass), and where its class sounds
 // in the row's forms (segmentsOfClass), lit in the matrix and listed. Numbers
 // follow the page's numbering, names its notation, as the matrix's cells do.
-import { element } from './analysis_view.js';
-import { labelOf, NOTAS } from './forms.js';
+import { element } from '../row/analysis_view.js';
+import { labelOf, NOTAS } from '../row/forms.js';
 
 const solfege = { do: 0, re: 2, mi: 4, fa: 5, sol: 7, la: 9, si: 11 };
 const letterNames = { c: 0, d: 2, e: 4, f: 5, g: 7, a: 9, b: 11 };
