@@ -16,8 +16,11 @@ const fail = (message) => {
 };
 
 // The score in `file` (a File or Blob named `name`): { format, name, title,
-// composer, parts: [name], notes, microtones, source } where each note is
-// { part, voice, time, end, grace, pc, measure, beat, at } (time and end in
+// composer, parts: [name], measures, notes, microtones, source } where
+// measures are [{ number, time }], where each measure begins (the first
+// part's, or the time signatures'), and each note is
+// { part, voice, time, end, grace, key, pc, measure, beat, at } (key the
+// sounding MIDI note number, time and end in
 // quarter notes, a note tied on ending where the last note tied to it ends,
 // a grace note ending at its own moment; grace, for a grace note, its place
 // among those before the same moment, else null; at, where the note is in
@@ -124,6 +127,7 @@ async function readXml(bytes, format, pause) {
 
   const notes = [];
   const names = [];
+  const starts = [];
   let microtones = 0;
   for (const [p, [id, measures]] of [...parts.entries()].entries()) {
     names.push(partNames.get(id) || `Parte ${p + 1}`);
@@ -136,6 +140,7 @@ async function readXml(bytes, format, pause) {
     const tied = new Map();
     for (const [m, { number: measureNumber, content }] of measures.entries()) {
       if (m % 500 === 499) await pause();
+      if (p === 0) starts.push({ number: measureNumber, time: start });
       let cursor = 0;
       let reached = 0;
       let chordStart = 0;
@@ -217,7 +222,7 @@ async function readXml(bytes, format, pause) {
             order = graces.get(slot) ?? 0;
           }
           const note = {
-            part: p, voice, time: start + at, end, grace: order, pc: ((key % 12) + 12) % 12,
+            part: p, voice, time: start + at, end, grace: order, key, pc: ((key % 12) + 12) % 12,
             measure: measureNumber, beat: 1 + (at * beatType) / 4, at: e,
           };
           if (ties.includes('start')) tied.set(tie, note);
@@ -231,7 +236,7 @@ async function readXml(bytes, format, pause) {
   const composer = children(identification, 'creator').find((c) => c.getAttribute('type') === 'composer');
   return {
     format, title: text(child(root, 'work'), 'work-title') || text(root, 'movement-title') || '',
-    composer: composer?.textContent.trim() ?? '', parts: names, notes, microtones, source: document,
+    composer: composer?.textContent.trim() ?? '', parts: names, measures: starts, notes, microtones, source: document,
   };
 }
 
@@ -379,14 +384,15 @@ function readMidi(bytes) {
       const { measure, beat } = place(e.tick);
       notes.push({
         part, voice: String((e.status & 0xf) + 1), time: e.tick / perQuarter, end: (ends.get(e) ?? e.tick) / perQuarter,
-        grace: null, pc: e.data[0] % 12, measure: String(measure), beat, at: { track: t, event: e },
+        grace: null, key: e.data[0], pc: e.data[0] % 12, measure: String(measure), beat, at: { track: t, event: e },
       });
     }
   });
   const title = tracks[0]?.find((e) => e.meta === 0x03 && partOfTrack[0] === undefined);
+  const last = Math.max(0, ...notes.map((n) => n.end * perQuarter));
   return {
     format: 'midi', title: title ? new TextDecoder('latin1').decode(title.data).trim() : '', composer: '',
-    parts: names, notes, microtones: 0, source: { header: bytes.subarray(0, 8 + data.getUint32(4)), chunks },
+    parts: names, measures: place.starts(last), notes, microtones: 0, source: { header: bytes.subarray(0, 8 + data.getUint32(4)), chunks },
   };
 }
 
@@ -447,7 +453,7 @@ function measures(signatures, perQuarter) {
     if (s.tick === last.tick) spans.pop();
     spans.push({ tick: s.tick, measure: s.tick === last.tick ? last.measure : measure, beats: s.beats, beatType: s.beatType });
   }
-  return (tick) => {
+  const place = (tick) => {
     let span = spans[0];
     for (const s of spans) if (s.tick <= tick) span = s;
     const length = (span.beats * 4 * perQuarter) / span.beatType;
@@ -455,6 +461,19 @@ function measures(signatures, perQuarter) {
     const offset = tick - span.tick - within * length;
     return { measure: span.measure + within, beat: 1 + (offset * span.beatType) / (4 * perQuarter) };
   };
+  // Where each measure begins, in quarters, up to `last`, a tick.
+  place.starts = (last) => {
+    const list = [];
+    spans.forEach((span, k) => {
+      const length = (span.beats * 4 * perQuarter) / span.beatType;
+      const until = spans[k + 1]?.tick ?? Math.max(last, span.tick + 1);
+      for (let m = 0; span.tick + m * length < until - 1e-9; m++) {
+        list.push({ number: String(span.measure + m), time: (span.tick + m * length) / perQuarter });
+      }
+    });
+    return list;
+  };
+  return place;
 }
 
 // ---- The score given back, marked
@@ -470,11 +489,29 @@ export function markScore(score, marks) {
 }
 
 function markXml(score, marks) {
+  const xml = new XMLSerializer().serializeToString(markedDocument(score, marks));
+  const declared = xml.startsWith('<?xml') ? xml : `<?xml version="1.0" encoding="UTF-8"?>\n${xml}`;
+  return { bytes: new TextEncoder().encode(declared), extension: 'musicxml' };
+}
+
+// The MusicXML score, marked, for drawing: each note's element has the id
+// `nota-i`, i its place in score.notes (a note tied on, its first element's).
+export function drawingXml(score, marks) {
+  const ids = new Map(score.notes.map((note, i) => [note.at, `nota-${i}`]));
+  return new XMLSerializer().serializeToString(markedDocument(score, marks, (original, copy) => {
+    if (ids.has(original)) copy.setAttribute('id', ids.get(original));
+  }));
+}
+
+// A copy of the score's document with the marks; `each(original, copy)`
+// is called for every note element.
+function markedDocument(score, marks, each = () => {}) {
   const document = score.source.cloneNode(true);
   // The clone's notes, in the order the original's are found.
   const originals = [...score.source.getElementsByTagName('note')];
   const copies = [...document.getElementsByTagName('note')];
   const copyOf = new Map(originals.map((note, i) => [note, copies[i]]));
+  originals.forEach((note, i) => each(note, copies[i]));
   const namespace = document.documentElement.namespaceURI;
   const make = (name, content) => {
     const e = document.createElementNS(namespace, name);
@@ -507,6 +544,8 @@ function markXml(score, marks) {
     if (child(first, 'staff')) direction.append(make('staff', text(first, 'staff')));
     first.before(direction);
     mark.notes.forEach(({ order }, i) => {
+      // A note that a near statement has too many has no number.
+      if (order === null) return;
       const lyric = make('lyric');
       lyric.setAttribute('number', String(line + own));
       lyric.setAttribute('name', 'serie');
@@ -517,9 +556,7 @@ function markXml(score, marks) {
       else elements[i].append(lyric);
     });
   });
-  const xml = new XMLSerializer().serializeToString(document);
-  const declared = xml.startsWith('<?xml') ? xml : `<?xml version="1.0" encoding="UTF-8"?>\n${xml}`;
-  return { bytes: new TextEncoder().encode(declared), extension: 'musicxml' };
+  return document;
 }
 
 function markMidi(score, marks) {
