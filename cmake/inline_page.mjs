@@ -1,5 +1,5 @@
 // usage: node inline_page.mjs SOURCES PROGRAM_JS SCORES_JS OUT
-//          [WASM LICENSE NOTICES]
+//          [WASM LICENSE NOTICES ESBUILD]
 // Makes the page whose sources are in SOURCES (index.html, its style sheet
 // and its modules) into OUT, with the style sheet and the scripts inline, the
 // program's module being PROGRAM_JS and the module that searches scores,
@@ -13,7 +13,11 @@
 // for the page to inflate (a third smaller than the raw bytes in base64), and
 // the license texts are in the page's footer. There PROGRAM_JS is the
 // program with the search for scores in it, which stands for SCORES_JS (one
-// module costs less than two, each with its runtime and glue).
+// module costs less than two, each with its runtime and glue), and its
+// script is minified by ESBUILD, names shortened too: the single file
+// carries everything, and every kilobyte of it counts; its style sheet
+// too.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -22,7 +26,7 @@ import zlib from 'node:zlib';
 // Debian's acorn, which Emscripten needs too (NODE_PATH=/usr/share/nodejs).
 const acorn = createRequire(import.meta.url)('acorn');
 
-const [sources, programJs, scoresJs, out, wasm, license, notices] = process.argv.slice(2);
+const [sources, programJs, scoresJs, out, wasm, license, notices, esbuild] = process.argv.slice(2);
 // A module's source: the built ones from the build, the others from SOURCES.
 const built = { 'dodeca.js': programJs, 'dodeca_scores.js': scoresJs };
 const sourceOf = (file) => read(built[path.basename(file)] ?? file);
@@ -80,7 +84,9 @@ const replaceOnce = (pattern, replacement) => {
 };
 // The style sheet without its comments, which are for whoever reads the
 // source.
-const style = read(path.join(sources, 'style.css')).replace(/\/\*[^]*?\*\/\n?/g, '');
+const sheet = read(path.join(sources, 'style.css'));
+const style = wasm ? execFileSync(esbuild, ['--minify', '--loader=css', '--log-level=warning'], { input: sheet, encoding: 'utf8' })
+  : sheet.replace(/\/\*[^]*?\*\/\n?/g, '');
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>\n${style}</style>`);
 if (wasm) {
   // The wasm is inside: nothing to fetch ahead.
@@ -121,7 +127,8 @@ for (const [lazy, file] of lazyModules) {
     fs.writeFileSync(path.join(path.dirname(out), lazy), minify(source));
   }
 }
-script = minify(script);
+script = wasm ? execFileSync(esbuild, ['--minify', '--format=esm', '--log-level=warning'], { input: script, encoding: 'utf8' })
+  : minify(script);
 if (/<\/script/i.test(script)) throw new Error('inline_page: a script holds </script');
 replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module">\n${script}</script>`);
 fs.writeFileSync(out, html);

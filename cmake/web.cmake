@@ -7,12 +7,15 @@
 #                               with its own standard streams (web/ for the
 #                               page, tests/wasm_runner.mjs for node)
 #   site/                       the page and its files, for any static host,
-#                               with the license texts
+#                               with the license texts and Verovio
 #   dodeca.html                 the same page in one file, its wasm inside
-#                               (gzipped), that runs when opened from disk
+#                               (gzipped), that runs when opened from disk,
+#                               and Verovio beside it
 # src/ compiles as it stands; all the web needs is in the link and in web/.
 
 find_program(NODE_EXECUTABLE node REQUIRED)
+# Minifies the single file's script and style (Debian's package esbuild).
+find_program(ESBUILD_EXECUTABLE esbuild REQUIRED)
 
 # Size matters more than speed on a page: the program is a dialogue. Rows of
 # a kind are counted by searches of up to 160,000 steps, and a score's
@@ -108,6 +111,8 @@ target_link_libraries(dodeca_full PRIVATE dodeca_lib)
 target_link_options(dodeca_full PRIVATE ${web_link_options}
   # As the search's own module: a large texture takes more than 16 MB.
   -sALLOW_MEMORY_GROWTH=1
+  # Only ever in a browser: no glue for node.
+  -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${program_exports},${scores_exports}
   --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/post.js
   --post-js=${module_dir}/scores_post.js)
@@ -127,26 +132,39 @@ if(EXISTS /usr/share/nodejs AND NOT DEFINED ENV{NODE_PATH})
   set_property(TARGET dodeca dodeca_scores dodeca_full PROPERTY CXX_LINKER_LAUNCHER ${node_env})
 endif()
 
-set(page_files index.html style.css page.js row/console.js row/forms.js row/matrix_table.js row/player.js row/exports.js
+set(page_files index.html style.css page.js contents.js row/console.js row/forms.js row/matrix_table.js row/player.js row/exports.js
   row/analysis_view.js row/rotations_view.js row/spelling.js row/staff.js row/glyphs.js row/keyboard.js row/midi.js
-  score/score_view.js score/score_reader.js sets/set_view.js)
+  score/score_view.js score/score_reader.js score/drawing_view.js score/roll_view.js score/engraving.js
+  sets/set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
+# Verovio, which draws a score, beside the page: npm's package, as
+# package-lock.json pins it (npm ci). Its notice and license texts join the
+# site's notices; the single file, which does not carry it, has only those
+# of its own code.
+set(verovio_js ${PROJECT_SOURCE_DIR}/node_modules/verovio/dist/verovio-toolkit-wasm.js)
+if(NOT EXISTS ${verovio_js})
+  message(FATAL_ERROR "${verovio_js} not found: run npm ci in ${PROJECT_SOURCE_DIR}")
+endif()
 add_custom_command(
-  OUTPUT site/index.html site/score_reader.js site/dodeca_scores.js dodeca.html
+  OUTPUT site/index.html site/score_reader.js site/dodeca_scores.js dodeca.html verovio-toolkit-wasm.js
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:dodeca>/dodeca.wasm
-    $<TARGET_FILE_DIR:dodeca_scores>/dodeca_scores.wasm
-    ${web_dir}/THIRD-PARTY-NOTICES.txt site/
+    $<TARGET_FILE_DIR:dodeca_scores>/dodeca_scores.wasm ${verovio_js} site/
+  COMMAND ${CMAKE_COMMAND} -E copy ${verovio_js} .
+  COMMAND ${CMAKE_COMMAND} -DOUT=site/THIRD-PARTY-NOTICES.txt
+    "-DFILES=${web_dir}/THIRD-PARTY-NOTICES.txt;${web_dir}/score/VEROVIO-NOTICE.txt"
+    -P ${PROJECT_SOURCE_DIR}/cmake/join_files.cmake
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE site/LICENSE.txt
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir} $<TARGET_FILE:dodeca> $<TARGET_FILE:dodeca_scores> site/index.html
   COMMAND ${node_env} ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
     ${web_dir} $<TARGET_FILE:dodeca_full> - dodeca.html
     $<TARGET_FILE_DIR:dodeca_full>/dodeca_full.wasm
-    ${PROJECT_SOURCE_DIR}/LICENSE ${web_dir}/THIRD-PARTY-NOTICES.txt
+    ${PROJECT_SOURCE_DIR}/LICENSE ${web_dir}/THIRD-PARTY-NOTICES.txt ${ESBUILD_EXECUTABLE}
   DEPENDS ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/inline_page.mjs
-    ${web_dir}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/LICENSE
+    ${web_dir}/THIRD-PARTY-NOTICES.txt ${web_dir}/score/VEROVIO-NOTICE.txt ${PROJECT_SOURCE_DIR}/LICENSE
+    ${verovio_js} ${PROJECT_SOURCE_DIR}/cmake/join_files.cmake
     dodeca dodeca_scores dodeca_full
   COMMENT "Making the page: site/ and dodeca.html"
   VERBATIM)
