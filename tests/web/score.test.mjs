@@ -111,7 +111,8 @@ const waitForStatus = (page, pattern) => page.waitFor((source) => new RegExp(sou
 const read = (page) => page.evaluate(() => {
   const rows = (caption) => {
     const table = [...document.querySelectorAll('#partitura-resultados table')].find((t) => t.caption.textContent.startsWith(caption));
-    return table ? [...table.tBodies[0].rows].map((tr) => [...tr.cells].map((td) => td.textContent)) : [];
+    // The cells that say what is where; not the buttons that show and play it.
+    return table ? [...table.tBodies[0].rows].map((tr) => [...tr.querySelectorAll('td:not(.en-partitura)')].map((td) => td.textContent)) : [];
   };
   return {
     about: document.getElementById('partitura-datos').textContent,

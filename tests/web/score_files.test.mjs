@@ -56,7 +56,8 @@ describe('scores to and from real programs', () => {
     return page;
   }
   const tables = (page) => page.evaluate(() =>
-    [...document.querySelectorAll('#partitura-resultados table')].map((t) => [...t.tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent))));
+    [...document.querySelectorAll('#partitura-resultados table')].map((t) => [...t.tBodies[0].rows]
+      .map((tr) => [...tr.querySelectorAll('td:not(.en-partitura)')].map((c) => c.textContent))));
   async function download(page, text) {
     const [file] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: text }).click()]);
     const saved = path.join(dir, file.suggestedFilename());

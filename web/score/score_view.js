@@ -4,10 +4,14 @@
 // in them laid out: where each is, the near ones, the rows woven through the
 // texture from part to part among the notes no line holds, the notes that
 // belong to none, and the row the score seems to use when none is typed.
-// The score comes back with the forms marked, and the list as CSV.
+// The score comes back with the forms marked, and the list as CSV; it is
+// drawn with the statements marked (drawing_view.js, roll_view.js), and a
+// statement is played as the score has it.
 import { element } from '../row/analysis_view.js';
 import { csv, saveFile } from '../row/exports.js';
 import { formNotes, labelOf, notations } from '../row/forms.js';
+import { createDrawing } from './drawing_view.js';
+import { createRoll } from './roll_view.js';
 
 // A number as the page writes it: a comma before the decimals, at most two.
 const decimal = (x) => String(Math.round(x * 100) / 100).replace('.', ',');
@@ -76,9 +80,10 @@ function linesOf(score) {
 // `elements`: the section's parts by role; `scoresSettings()` the settings
 // (or their promise) for the module that searches scores, loaded when a
 // score is first opened; `onShow(labels)` lights forms in the matrix and
-// puts the first on the staff; `onUse(text)` types a row into the program.
-export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
-  const { input, section, status, about, ask, results } = elements;
+// puts the first on the staff; `onUse(text)` types a row into the program;
+// `player` plays a statement at `perMinute()` quarter notes a minute.
+export function createScoreView(elements, { scoresSettings, onShow, onUse, player, perMinute }) {
+  const { input, section, status, about, ask, results, views, chosen } = elements;
   let reader = null;
   // The module that searches scores, once loaded: the core's search.
   let searching = null;
@@ -244,6 +249,66 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
     return `${partName(note.part)}, compás ${note.measure}, tiempo ${decimal(note.beat)}`;
   };
 
+  // Every statement marked on the drawings: the line, woven and near
+  // statements in the score's order, each with its colour (eight in turn,
+  // so that any eight in a row differ) and each note's number in it (none
+  // for a note a near statement has too many); `of(i)`: what note i is in.
+  let marks = { statements: [], of: () => [] };
+  function markStatements() {
+    const list = [...found.statements, ...found.woven, ...found.near].sort((a, b) => a.time - b.time);
+    const byNote = new Map();
+    const statements = list.map((s, k) => {
+      const near = 'kind' in s;
+      const form = formNotes(row, s);
+      const differing = near ? differingNotes(s) : new Set();
+      const drawn = { source: s, label: near ? `casi ${label(s)}` : label(s), colour: k % 8, notes: s.notes };
+      drawn.orders = s.notes.map((i) => {
+        const pc = score.notes[i].pc;
+        if (differing.has(i) && s.kind === 'sobra') return null;
+        return differing.has(i) && s.kind === 'cambiada' ? s.position : form.indexOf(pc) + 1;
+      });
+      s.notes.forEach((i, n) => {
+        if (!byNote.has(i)) byNote.set(i, []);
+        byNote.get(i).push({ statement: drawn, order: drawn.orders[n], differs: differing.has(i) ? differs(s, form) : null });
+      });
+      return drawn;
+    });
+    marks = { statements, of: (i) => byNote.get(i) ?? [] };
+  }
+
+  // The notes of a near statement that differ from its form: the changed
+  // note, the two swapped, the one too many (none where one is missing).
+  // A line's position counts an event's notes, a repeated event none.
+  function differingNotes(s) {
+    const events = s.line.events.slice(s.first, s.last + 1);
+    const eventAt = (position) => {
+      let count = 0;
+      for (let e = 0; e < events.length; e++) {
+        if (e > 0 && events[e].set === events[e - 1].set) continue;
+        count += events[e].pcs.length;
+        if (count >= position) return e;
+      }
+      return -1;
+    };
+    const notes = (e, pc = null) => (events[e]?.notes ?? []).filter((i) => pc === null || score.notes[i].pc === pc);
+    switch (s.kind) {
+      case 'cambiada': return new Set(notes(eventAt(s.position), s.pc));
+      case 'intercambiadas': return new Set([...notes(eventAt(s.position)), ...notes(eventAt(s.position + 1))]);
+      case 'sobra': return new Set(notes(eventAt(s.position) + 1, s.pc));
+      default: return new Set();
+    }
+  }
+
+  // Where note i is and what it is in: "Clarinete, compás 6: nota 5 de P0
+  // y nota 1 de I3", or "…: fuera de la serie".
+  function describeNote(i) {
+    const note = score.notes[i];
+    const held = marks.of(i).map(({ statement, order, differs: what }) =>
+      (order === null ? `nota de más en ${statement.label}` : `nota ${order} de ${statement.label}`) + (what ? ` (${what})` : ''));
+    const list = held.length < 2 ? held.join('') : `${held.slice(0, -1).join(', ')} y ${held.at(-1)}`;
+    return `${partName(note.part)}, compás ${note.measure}: ${list || 'fuera de la serie'}`;
+  }
+
   // The cells of a statement's line in the tables and in the CSV; a woven
   // statement's, where its first note is.
   const cells = (s) => {
@@ -256,9 +321,9 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
   // 'woven'.
   const shownAtFirst = 100;
   const headings = {
-    line: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas'],
-    near: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', 'Diferencia'],
-    woven: ['Forma', 'Empieza', 'Termina', 'Instrumentos', 'Notas'],
+    line: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', 'En la partitura'],
+    near: ['Parte', 'Voz', 'Compás', 'Tiempo', 'Forma', 'Notas', 'Diferencia', 'En la partitura'],
+    woven: ['Forma', 'Empieza', 'Termina', 'Instrumentos', 'Notas', 'En la partitura'],
   };
   function formCell(form) {
     const td = element('td');
@@ -278,13 +343,27 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
     const [part, voice, measure, beat, form, notes] = cells(s);
     if (kind === 'woven') {
       tr.append(formCell(form), element('td', place(s.notes[0])), element('td', place(s.notes.at(-1))),
-        element('td', instruments(s)), element('td', notes));
+        element('td', instruments(s)), element('td', notes), onScoreCell(s, form));
       return tr;
     }
     tr.append(element('td', part), element('td', voice), element('td', measure), element('td', beat), formCell(form),
       element('td', notes));
     if (kind === 'near') tr.append(element('td', differs(s, formNotes(row, s))));
+    tr.append(onScoreCell(s, kind === 'near' ? `casi ${form}` : form));
     return tr;
+  }
+  // «Ver» brings the statement forward in the drawing (opening it), «Tocar»
+  // plays it as the score has it.
+  function onScoreCell(s, form) {
+    const td = element('td');
+    td.className = 'en-partitura';
+    const look = button('Ver', () => focus(s));
+    look.setAttribute('aria-label', `Ver ${form} en la partitura`);
+    const hear = button('Tocar', () => play(s, hear));
+    hear.setAttribute('aria-label', `Tocar ${form}`);
+    hear.dataset.form = form;
+    td.append(look, ' ', hear);
+    return td;
   }
   function table(caption, list, kind) {
     const t = element('table');
@@ -324,6 +403,63 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
     b.addEventListener('click', action);
     return b;
   };
+
+  // The two drawings of the score: engraved (MusicXML only) and as a roll.
+  const drawing = createDrawing(views.drawing, { describe: (i) => describeNote(i), onChoose: (i) => choose(i) });
+  const roll = createRoll(views.roll, { describe: (i) => describeNote(i), onChoose: (i) => choose(i) });
+  const drawingXml = () => reader.drawingXml(score, marks.statements.map((m) => ({
+    label: m.label, notes: m.notes.map((i, n) => ({ note: score.notes[i], order: m.orders[n] })),
+  })));
+  const toggled = (b, open) => b.setAttribute('aria-expanded', String(open));
+  views.engrave.addEventListener('click', () => {
+    toggled(views.engrave, !drawing.open);
+    drawing.toggle();
+  });
+  views.showRoll.addEventListener('click', () => {
+    toggled(views.showRoll, !roll.open);
+    roll.toggle();
+  });
+  function choose(i) {
+    chosen.textContent = describeNote(i);
+  }
+  // A statement brought forward: in the views open, or in the engraving
+  // (the roll for a MIDI file) if none is.
+  function focus(s) {
+    const drawn = marks.statements.find((m) => m.source === s);
+    const engraved = score.format !== 'midi';
+    if (drawing.open || (engraved && !roll.open)) {
+      toggled(views.engrave, true);
+      drawing.focus(drawn).catch(() => {});
+    }
+    if (roll.open || !engraved) {
+      toggled(views.showRoll, true);
+      roll.focus(drawn);
+    }
+  }
+  // A statement played, its notes in order lit as they sound; its button
+  // stops it meanwhile.
+  let playing = null;
+  function play(s, control) {
+    const was = playing;
+    player.stop();
+    if (was === control) return;
+    const sound = (i) => {
+      drawing.sound(i);
+      roll.sound(i);
+    };
+    player.playNotes(s.notes.map((i) => score.notes[i]), perMinute(), {
+      onNote: (k) => sound(s.notes[k]),
+      onEnd: () => {
+        sound(null);
+        control.textContent = 'Tocar';
+        control.setAttribute('aria-label', `Tocar ${control.dataset.form}`);
+        if (playing === control) playing = null;
+      },
+    });
+    playing = control;
+    control.textContent = 'Detener';
+    control.setAttribute('aria-label', `Detener ${control.dataset.form}`);
+  }
 
   function render() {
     if (!score || !found) return;
@@ -374,6 +510,11 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
     }
     results.replaceChildren(...parts);
     results.hidden = false;
+    markStatements();
+    drawing.set(drawingXml, marks);
+    roll.set(score, marks);
+    views.panel.hidden = false;
+    views.engrave.hidden = score.format === 'midi';
     status.textContent = proposing && !proposal ? 'No se encontró ninguna serie en la partitura.'
       : `${plural(statements.length + woven.length, 'enunciado', 'enunciados')}` +
         `${woven.length ? ` (${plural(woven.length, 'repartido', 'repartidos')} entre instrumentos)` : ''}; ${belong} de ${score.notes.length} notas ` +
@@ -448,6 +589,13 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse }) {
     const readLines = linesOf(read);
     await pause();
     if (id !== openings) return;
+    player.stop();
+    drawing.close();
+    roll.close();
+    toggled(views.engrave, false);
+    toggled(views.showRoll, false);
+    views.panel.hidden = true;
+    chosen.textContent = '';
     score = read;
     lines = readLines;
     asked = null;
