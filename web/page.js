@@ -8,6 +8,7 @@
 // any kind, or of a kind the core counts and draws.
 import { createAnalysisView } from './row/analysis_view.js';
 import { createConsole } from './row/console.js';
+import { createContents, openedAtSection } from './contents.js';
 import createDodeca from './dodeca.js';
 import { matrixCsv, matrixMidi, matrixMusicXml, matrixText, saveFile } from './row/exports.js';
 import { readMatrix, viewMatrix } from './row/forms.js';
@@ -186,12 +187,31 @@ const scoreView = createScoreView({
   about: $('partitura-datos'),
   ask: $('cual-es-la-serie'),
   results: $('partitura-resultados'),
+  views: {
+    panel: $('partitura-vistas'),
+    engrave: $('ver-partitura'),
+    showRoll: $('ver-rollo'),
+    drawing: {
+      figure: $('dibujo'),
+      box: $('dibujo-caja'),
+      status: $('dibujo-estado'),
+      larger: $('ampliar'),
+      smaller: $('reducir'),
+      previous: $('pagina-anterior'),
+      next: $('pagina-siguiente'),
+      where: $('dibujo-pagina'),
+    },
+    roll: { figure: $('rollo'), box: $('rollo-caja'), legend: $('rollo-partes') },
+  },
+  chosen: $('nota-elegida'),
 }, {
   // The single file's program searches scores itself, a module of it
   // made for that; the site's search comes in a module of its own.
   scoresSettings: async () => ({ ...(await wasmSettings()), noInitialRun: true }),
   onShow: pointAt,
   onUse: (text) => typeRow(text),
+  player,
+  perMinute: () => perMinute(),
 });
 const staff = createStaff($('partitura'));
 const rotations = createRotationsView($('matrices-rotacion'), {
@@ -454,12 +474,25 @@ function linkedRow() {
   $('aviso').textContent = '';
   return text;
 }
+// A row linked is typed when the address changes to it, but not when Back
+// returns to the address of the row already shown.
 addEventListener('hashchange', () => {
   const typed = linkedRow();
-  if (typed !== null) typeRow(typed);
+  const shown = printed?.row.join(' ');
+  if (typed !== null && typed.trim().split(/\s+/).join(' ') !== shown) typeRow(typed);
 });
 
-entry.focus();
+createContents(document.querySelector('nav.indice'));
+// Opened at a section, the page stays there until the console is used.
+if (openedAtSection()) {
+  terminal.hold(true);
+  entry.focus({ preventScroll: true });
+  for (const place of [$('consola'), document.querySelector('.piano'), document.querySelector('.controls'), $('ejemplo')]) {
+    for (const use of ['focusin', 'pointerdown', 'keydown']) place.addEventListener(use, () => terminal.hold(false));
+  }
+} else {
+  entry.focus();
+}
 run();
 const linked = linkedRow();
 if (linked !== null) terminal.type(linked);

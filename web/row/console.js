@@ -30,11 +30,13 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
   let touched = false;
   let ahead = null;
   let scrolling = false;
+  let held = false;
   const decoders = {};
 
-  // Keeps the line being typed in view: once a frame, however many writes.
+  // Keeps the line being typed in view: once a frame, however many writes;
+  // not while held, when the page was opened at another section.
   function follow() {
-    if (scrolling) return;
+    if (scrolling || held) return;
     scrolling = true;
     requestAnimationFrame(() => {
       scrolling = false;
@@ -191,6 +193,11 @@ export function createConsole({ transcript, earlier, form, entry, onEnter, onRun
   });
 
   return {
+    // Whether the program's output leaves the page where it is (the page
+    // opened at another section) or brings the line into view.
+    hold(keep) {
+      held = keep;
+    },
     // Starts a run below the last, with no typed line left over, not even
     // the one being edited. A run still going on is abandoned, and marked so.
     begin() {

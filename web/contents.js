@@ -1,0 +1,64 @@
+// The page's table of contents: a bar of links to its sections, each link
+// shown while its section is, the section being read marked with
+// aria-current. The links are plain fragments, so the browser's Back
+// returns where the reader was, and a section can be sent as a link.
+
+// `nav`: the bar, its links to the sections' ids.
+export function createContents(nav) {
+  const links = [...nav.querySelectorAll('a[href^="#"]')];
+  const sections = links.map((a) => document.getElementById(a.getAttribute('href').slice(1)));
+  // A section's id may be on its heading, which is then what is hidden
+  // or not along with the section around it.
+  const shownPart = (target) => target.closest('section') ?? target;
+
+  function sync() {
+    links.forEach((a, k) => {
+      a.parentElement.hidden = shownPart(sections[k]).hidden;
+    });
+    mark();
+  }
+
+  // The section being read: the one the address names while its top is in
+  // the window (the page may end before it can reach the top); else the
+  // last shown whose top has gone above a third of the window, or the first.
+  function mark() {
+    const line = innerHeight / 3;
+    const named = sections.findIndex((target) => `#${target.id}` === location.hash);
+    let current = -1;
+    if (named >= 0 && !shownPart(sections[named]).hidden) {
+      const { top } = sections[named].getBoundingClientRect();
+      if (top >= -1 && top < innerHeight) current = named;
+    }
+    if (current < 0) {
+      sections.forEach((target, k) => {
+        if (shownPart(target).hidden) return;
+        if (current < 0 || shownPart(target).getBoundingClientRect().top <= line) current = k;
+      });
+    }
+    links.forEach((a, k) => {
+      if (k === current) a.setAttribute('aria-current', 'location');
+      else a.removeAttribute('aria-current');
+    });
+  }
+
+  let pending = false;
+  const soon = () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      mark();
+    });
+  };
+  addEventListener('scroll', soon, { passive: true });
+  addEventListener('resize', soon);
+  addEventListener('hashchange', soon);
+  new MutationObserver(sync).observe(document.querySelector('main'), { attributes: true, attributeFilter: ['hidden'], subtree: true });
+  sync();
+}
+
+// Whether the address names one of the page's sections (not a row).
+export function openedAtSection() {
+  const id = decodeURIComponent(location.hash.slice(1));
+  return id !== '' && document.getElementById(id) !== null;
+}
