@@ -498,14 +498,19 @@ function markXml(score, marks) {
 // `nota-i`, i its place in score.notes (a note tied on, its first element's).
 export function drawingXml(score, marks) {
   const ids = new Map(score.notes.map((note, i) => [note.at, `nota-${i}`]));
-  return new XMLSerializer().serializeToString(markedDocument(score, marks, (original, copy) => {
-    if (ids.has(original)) copy.setAttribute('id', ids.get(original));
+  return new XMLSerializer().serializeToString(markedDocument(score, marks, {
+    each: (original, copy) => {
+      if (ids.has(original)) copy.setAttribute('id', ids.get(original));
+    },
+    chords: true,
   }));
 }
 
 // A copy of the score's document with the marks; `each(original, copy)`
-// is called for every note element.
-function markedDocument(score, marks, each = () => {}) {
+// is called for every note element. With `chords`, a chord's numbers are
+// one lyric, under its first note marked ("4·5·6"): an engraver draws a
+// chord's lyrics at one place, one over the other.
+function markedDocument(score, marks, { each = () => {}, chords = false } = {}) {
   const document = score.source.cloneNode(true);
   // The clone's notes, in the order the original's are found.
   const originals = [...score.source.getElementsByTagName('note')];
@@ -531,9 +536,13 @@ function markedDocument(score, marks, each = () => {}) {
       if (!linesOf.has(e)) linesOf.set(e, new Set());
       linesOf.get(e).add(own);
     }
+    const headOf = (e) => {
+      let head = e;
+      while (child(head, 'chord') && head.previousElementSibling?.localName === 'note') head = head.previousElementSibling;
+      return head;
+    };
     // Above the first note, before its chord's first note.
-    let first = elements[0];
-    while (child(first, 'chord') && first.previousElementSibling?.localName === 'note') first = first.previousElementSibling;
+    const first = headOf(elements[0]);
     const direction = make('direction');
     direction.setAttribute('placement', 'above');
     direction.setAttribute('id', `serie-${k + 1}`);
@@ -543,18 +552,29 @@ function markedDocument(score, marks, each = () => {}) {
     if (child(first, 'voice')) direction.append(make('voice', text(first, 'voice')));
     if (child(first, 'staff')) direction.append(make('staff', text(first, 'staff')));
     first.before(direction);
+    // Each number's note, or each chord's numbers and its first note.
+    const numbers = new Map();
     mark.notes.forEach(({ order }, i) => {
       // A note that a near statement has too many has no number.
       if (order === null) return;
+      const key = chords ? headOf(elements[i]) : elements[i];
+      const at = numbers.get(key);
+      if (!at) numbers.set(key, { element: elements[i], orders: [order] });
+      else {
+        at.orders.push(order);
+        if (elements[i].compareDocumentPosition(at.element) & Node.DOCUMENT_POSITION_FOLLOWING) at.element = elements[i];
+      }
+    });
+    for (const { element, orders } of numbers.values()) {
       const lyric = make('lyric');
       lyric.setAttribute('number', String(line + own));
       lyric.setAttribute('name', 'serie');
       lyric.setAttribute('placement', 'below');
-      lyric.append(make('syllabic', 'single'), make('text', String(order)));
-      const after = child(elements[i], 'play') ?? child(elements[i], 'listen');
+      lyric.append(make('syllabic', 'single'), make('text', orders.sort((a, b) => a - b).join('·')));
+      const after = child(element, 'play') ?? child(element, 'listen');
       if (after) after.before(lyric);
-      else elements[i].append(lyric);
-    });
+      else element.append(lyric);
+    }
   });
   return document;
 }
