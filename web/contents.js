@@ -1,7 +1,7 @@
 // The page's table of contents: a bar of links to its sections, each link
 // shown while its section is, the section being read marked with
-// aria-current. The links are plain fragments, so the browser's Back
-// returns where the reader was, and a section can be sent as a link.
+// aria-current. The links are plain fragments, so that Back returns where
+// the reader was and a section can be sent as a link.
 
 // `nav`: the bar, its links to the sections' ids.
 export function createContents(nav) {
@@ -40,6 +40,24 @@ export function createContents(nav) {
       else a.removeAttribute('aria-current');
     });
   }
+
+  // Back returns where the reader was: the place left by a link is kept
+  // with its entry in the history, and taken back to by the page itself
+  // (browsers restore a place of their own, not always that one); an entry
+  // without one shows its section.
+  history.scrollRestoration = 'manual';
+  nav.addEventListener('click', (event) => {
+    if (event.target.closest('a')) history.replaceState({ ...history.state, scroll: scrollY }, '');
+  });
+  addEventListener('popstate', (event) => {
+    if (Number.isFinite(event.state?.scroll)) scrollTo(0, event.state.scroll);
+    else if (openedAtSection()) document.getElementById(decodeURIComponent(location.hash.slice(1))).scrollIntoView();
+  });
+
+  // The page begins below the bar, however tall the text makes it.
+  const fit = () => document.documentElement.style.setProperty('--bar', `${nav.offsetHeight}px`);
+  new ResizeObserver(fit).observe(nav);
+  fit();
 
   let pending = false;
   const soon = () => {
