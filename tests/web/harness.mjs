@@ -105,11 +105,13 @@ export async function open(browser, url, { viewport = { width: 1024, height: 900
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   page.on('requestfailed', (request) => errors.push(new Error(`${request.url()} failed`)));
-  // The page's own files and what it makes itself; from disk, not even those.
+  // The page's own files and what it makes itself; from disk, not even
+  // those, but for Verovio beside it, when a score is drawn.
   const own = url.startsWith('file:') ? new URL(url).href.replace(/#.*/, '') : `${new URL(url).origin}/`;
+  const beside = new URL('verovio-toolkit-wasm.js', url).href;
   page.on('request', (request) => {
     const fetched = request.url();
-    if (!/^(data|blob):/.test(fetched) && !fetched.startsWith(own)) errors.push(new Error(`fetched ${fetched}`));
+    if (!/^(data|blob):/.test(fetched) && !fetched.startsWith(own) && fetched !== beside) errors.push(new Error(`fetched ${fetched}`));
   });
   await page.goto(url);
   await waitForEnding(page, until);

@@ -6,9 +6,10 @@
 // engraved by MuseScore and by LilyPond into PDFs whose text shows the
 // labels; the marked MIDI file read by mido, every event at its time and a
 // marker at each statement; the list read by Python's csv module. Then the
-// single file, which carries the reader inside it, the section's
-// accessibility in light, dark and forced colours, and its width on a
-// phone.
+// single file, which carries the reader inside it and draws the score with
+// Verovio beside it (and says which file is missing without), the drawing
+// printed, the section's accessibility with the score drawn in light, dark
+// and forced colours, and its width on a phone.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -197,10 +198,70 @@ describe('scores to and from real programs', () => {
     await page.close();
   });
 
+  // The score engraved and rolled, once drawn.
+  async function drawBoth(page) {
+    await page.getByRole('button', { name: 'Ver la partitura' }).click();
+    await page.getByRole('button', { name: 'Ver como rollo' }).click();
+    await page.waitForFunction(() => document.querySelector('#dibujo-caja g.note.marcada') && document.querySelector('#rollo-caja svg') &&
+      document.getElementById('dibujo-estado').textContent === '');
+  }
+
+  test('the single file from disk draws the score with Verovio beside it, and says which file to put there without', async () => {
+    const file = path.join(dir, 'solo.musicxml');
+    fs.writeFileSync(file, musicXml(study(row)));
+    const alone = path.join(dir, 'solo');
+    fs.mkdirSync(alone);
+    fs.copyFileSync(singleFile, path.join(alone, 'dodeca.html'));
+    const opened = async () => {
+      const page = await open(chromium.browser, pathToFileURL(path.join(alone, 'dodeca.html')).href);
+      await page.setInputFiles('#abrir-partitura', file);
+      await page.waitForFunction(() => /enunciados;/.test(document.getElementById('partitura-estado').textContent));
+      await page.getByRole('button', { name: 'Ver la partitura' }).click();
+      return page;
+    };
+    let page = await opened();
+    await page.getByText('Para ver la partitura hace falta el archivo verovio-toolkit-wasm.js junto a esta página; ' +
+      'póngalo en la misma carpeta y vuelva a pulsar «Ver la partitura».').waitFor();
+    // The rest goes on: the roll, the tables.
+    await page.getByRole('button', { name: 'Ver como rollo' }).click();
+    await page.locator('#rollo-caja rect.barra.marcada').first().waitFor();
+    assert.deepEqual(page.errors.filter((e) => !/verovio-toolkit-wasm\.js failed/.test(e.message)), []);
+    await page.close();
+    fs.copyFileSync(path.join(path.dirname(singleFile), 'verovio-toolkit-wasm.js'), path.join(alone, 'verovio-toolkit-wasm.js'));
+    page = await opened();
+    await page.locator('#dibujo-caja g.note.marcada').first().waitFor();
+    assert.equal(await page.locator('#dibujo-caja g.note.marcada').count(), 72);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('printed with the drawing open: the score in its colours, as wide as the paper, the rest of the section left out', async () => {
+    const file = path.join(dir, 'impresa.musicxml');
+    fs.writeFileSync(file, musicXml(study(row)));
+    const page = await scorePage(file);
+    await drawBoth(page);
+    await page.emulateMedia({ media: 'print', colorScheme: 'light' });
+    const printed = await page.evaluate(() => {
+      const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+      const note = document.querySelector('#dibujo-caja g.note.marcada.serie-0');
+      return {
+        drawing: shown('dibujo'), roll: shown('rollo'), tables: shown('partitura-resultados'), bar: getComputedStyle(document.querySelector('nav.indice')).display,
+        fill: getComputedStyle(note).fill, first: getComputedStyle(document.documentElement).getPropertyValue('--serie-0').trim(),
+      };
+    });
+    assert.deepEqual(printed, { drawing: true, roll: true, tables: false, bar: 'none', fill: 'rgb(198, 40, 40)', first: '#c62828' });
+    const pdf = path.join(dir, 'impresa.pdf');
+    await page.pdf({ path: pdf, format: 'A4', printBackground: true });
+    const text = pdfText(pdf);
+    for (const label of ['Estudio en doce sonidos', 'casi']) assert.match(text, new RegExp(label));
+    await page.close();
+  });
+
   test('axe-core, WCAG 2.2 AA, with a score\'s results: light and dark, each with forced colours too', async () => {
     const file = path.join(dir, 'axe.musicxml');
     fs.writeFileSync(file, musicXml(study(row)));
     const page = await scorePage(file);
+    await drawBoth(page);
     for (const colorScheme of ['light', 'dark']) {
       for (const forcedColors of ['none', 'active']) {
         await page.emulateMedia({ colorScheme, forcedColors });
@@ -210,13 +271,14 @@ describe('scores to and from real programs', () => {
     await page.close();
   });
 
-  test('on a phone, 390 pixels wide: the page does not scroll sideways, the tables do inside their boxes', async () => {
+  test('on a phone, 390 pixels wide: the page does not scroll sideways, the tables, the drawings and the bar of links do inside their boxes', async () => {
     const file = path.join(dir, 'movil.musicxml');
     fs.writeFileSync(file, musicXml(study(row)));
     const page = await scorePage(file, { viewport: { width: 390, height: 844 } });
+    await drawBoth(page);
     const widths = await page.evaluate(() => ({
       page: document.documentElement.scrollWidth,
-      boxes: [...document.querySelectorAll('#partitura-resultados .table-box')].map((box) => box.getBoundingClientRect().right),
+      boxes: [...document.querySelectorAll('#partitura-resultados .table-box, .vista-caja, nav.indice')].map((box) => box.getBoundingClientRect().right),
     }));
     assert.ok(widths.page <= 390, `the page is ${widths.page} pixels wide`);
     for (const right of widths.boxes) assert.ok(right <= 390, `a table's box ends at ${right}`);
