@@ -47,7 +47,14 @@
 //      in at most 2 s in all, "Buscando la serie entre los instrumentos…"
 //      shown meanwhile (and the longest task besides the browser's XML
 //      parser shown, not yet held to 200 ms: the search runs on the page's
-//      thread).
+//      thread);
+//  11. a score drawn by Verovio with its statements marked, once Verovio is
+//      loaded (in a worker), in headless Chromium: from "Ver la partitura"
+//      to the drawing on screen, for a score of about 100 KB (a movement of
+//      some 340 notes for four instruments) at most 1 s (the median of
+//      five), for the first page of the 1 MB score at most 4 s, and no task
+//      on the page's thread over 200 ms meanwhile; the first drawing, which
+//      starts Verovio, shown.
 // Each time goal is the one for the machine the goals were set on, where the
 // native program reads garbage at 9.4 ms per MB; on a slower one (bench/run
 // measures it first and passes the rate on) it is taken in proportion.
@@ -284,6 +291,77 @@ async function wovenScore(browser, url) {
   console.log(`  not yet a goal: the longest task besides the parse, ${ms(longest)} (200 ms wanted)`);
 }
 
+// Scores drawn by Verovio on one page, the row typed: the first drawing,
+// which starts Verovio; then, Verovio loaded, the drawing closed and opened
+// again five times, and the 1 MB score opened and drawn. Each from the
+// click to the first frame with the drawing, and the longest task meanwhile.
+async function drawings(browser, url) {
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  console.log('A score drawn with its statements marked, in headless Chromium:');
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.locator('#transcript', { hasText: 'Entre la serie: ' }).waitFor();
+  await page.keyboard.type(row.join(' '));
+  await page.keyboard.press('Enter');
+  await page.locator('#transcript', { hasText: 'terminar: ' }).waitFor();
+  const give = async (text) => {
+    await page.evaluate((xml) => {
+      document.getElementById('partitura-estado').textContent = '';
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([xml], 'obra.musicxml'));
+      const input = document.getElementById('abrir-partitura');
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    }, text);
+    await page.waitForFunction(() => /pertenecen a alguno/.test(document.getElementById('partitura-estado').textContent));
+  };
+  const draw = () => page.evaluate(() => new Promise((resolve) => {
+    const tasks = [];
+    const observer = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) tasks.push(task.duration);
+    });
+    observer.observe({ type: 'longtask' });
+    const start = performance.now();
+    document.getElementById('ver-partitura').click();
+    const frame = () => requestAnimationFrame(() => {
+      if (document.querySelector('#dibujo-caja g.note.marcada') && document.getElementById('dibujo-estado').textContent === '') {
+        const ms = performance.now() - start;
+        // The long tasks of the last frames are reported a moment later.
+        setTimeout(() => {
+          observer.disconnect();
+          resolve({ ms, longest: Math.max(0, ...tasks) });
+        }, 100);
+      } else {
+        frame();
+      }
+    });
+    frame();
+  }));
+  const close = () => page.evaluate(() => document.getElementById('ver-partitura').click());
+  const small = serialScore(row, 340, 4);
+  await give(small);
+  const first = await draw();
+  console.log(`  the first drawing, Verovio started meanwhile: ${seconds(first.ms)}, its longest task ${ms(first.longest)}`);
+  const again = [];
+  for (let k = 0; k < 5; k++) {
+    await close();
+    again.push(await draw());
+  }
+  const smallMs = median(again.map((d) => d.ms));
+  const smallLongest = Math.max(...again.map((d) => d.longest));
+  check(smallMs <= within(1000), `${(small.length / 1000).toFixed(0)} KB, ${small.match(/<note/g).length} notes: ` +
+    `drawn in ${ms(smallMs)} (median of five), ${atMost(1000)}`);
+  await close();
+  const large = serialScore(row, 3400, 4);
+  await give(large);
+  const { ms: largeMs, longest } = await draw();
+  check(largeMs <= within(4000), `${(large.length / 1e6).toFixed(2)} MB: its first page drawn in ${seconds(largeMs)}, ` +
+    `${atMost(4000, seconds)}`);
+  const worst = Math.max(smallLongest, longest);
+  check(worst <= within(200), `the longest task on the page's thread while they were drawn: ${ms(worst)}, ${atMost(200)}`);
+  await page.close();
+}
+
 // The figure of the page's next report of `what`.
 async function report(page, what) {
   const message = await page.waitForEvent('console', (m) => m.text().startsWith(`dodeca ${what} `));
@@ -415,6 +493,7 @@ try {
 
   await scores(browser, server.url);
   await wovenScore(browser, server.url);
+  await drawings(browser, server.url);
 
   const error = await pasted(browser);
   check(error <= within(2000), `the program's error on screen, median of three pastes: ${seconds(error)}, ${atMost(2000, seconds)}`);

@@ -51,8 +51,9 @@ export function createDrawing(elements, { describe, onChoose }) {
     const tool = await started();
     say('Dibujando la partitura…');
     const width = Math.max(300, box.clientWidth - 16);
-    pages = await tool.load(source(), {
-      scale, pageWidth: Math.round((width * 100) / scale), pageHeight: 60000, adjustPageHeight: true,
+    const xml = await source();
+    pages = await tool.load(xml, {
+      scale, pageWidth: Math.round((width * 100) / scale), pageHeight: 6000, adjustPageHeight: true,
       breaks: 'auto', footer: 'none', svgViewBox: true, svgRemoveXlink: true,
     });
     if (pages === 0) throw new EngravingError('Verovio no pudo leer esta partitura para dibujarla.');
@@ -69,7 +70,10 @@ export function createDrawing(elements, { describe, onChoose }) {
     drawn.setAttribute('role', 'group');
     drawn.setAttribute('aria-label', `Partitura${pages > 1 ? `, página ${page} de ${pages}` : ''}`);
     resize();
-    for (const g of drawn.querySelectorAll('g.note')) mark(g);
+    const notes = [...drawn.querySelectorAll('g.note')];
+    const differing = notes.filter(mark);
+    // The rings once the page is laid out, in a task of their own.
+    if (differing.length) await new Promise((resolve) => requestAnimationFrame(() => resolve(differing.forEach(ring))));
     where.textContent = pages > 1 ? `Página ${page} de ${pages}` : '';
     previous.hidden = next.hidden = pages < 2;
     previous.disabled = page === 1;
@@ -79,25 +83,28 @@ export function createDrawing(elements, { describe, onChoose }) {
   }
 
   // A note of a statement takes its first statement's colour and can be
-  // chosen from the keyboard; a near statement's differing note is ringed.
+  // chosen from the keyboard; whether it is a near statement's differing
+  // note, to be ringed.
   function mark(g) {
     const i = noteOf(g);
     const held = marks.of(i);
-    if (!held.length) return;
+    if (!held.length) return false;
     g.classList.add('marcada', `serie-${held[0].statement.colour}`);
     g.setAttribute('tabindex', '0');
     g.setAttribute('role', 'button');
     g.setAttribute('aria-label', describe(i));
-    const differing = held.find((h) => h.differs);
+    return held.some((h) => h.differs);
+  }
+  function ring(g) {
     const head = g.querySelector('.notehead');
-    if (differing && head) {
+    if (head && g.isConnected) {
       const { x, y, width, height } = head.getBBox();
-      const ring = document.createElementNS('http://www.w3.org/2000/svg', 'circle');
-      ring.setAttribute('class', 'difiere');
-      ring.setAttribute('cx', x + width / 2);
-      ring.setAttribute('cy', y + height / 2);
-      ring.setAttribute('r', Math.max(width, height) * 0.9);
-      g.append(ring);
+      const circle = document.createElementNS('http://www.w3.org/2000/svg', 'circle');
+      circle.setAttribute('class', 'difiere');
+      circle.setAttribute('cx', x + width / 2);
+      circle.setAttribute('cy', y + height / 2);
+      circle.setAttribute('r', Math.max(width, height) * 0.9);
+      g.append(circle);
     }
   }
 
@@ -160,8 +167,8 @@ export function createDrawing(elements, { describe, onChoose }) {
     get open() {
       return !figure.hidden;
     },
-    // What makes the score's marked MusicXML, and its marks: drawn again
-    // if open.
+    // What makes the score's marked MusicXML (a promise of it), and its
+    // marks: drawn again if open.
     set(makeXml, noteMarks) {
       source = makeXml;
       marks = noteMarks;

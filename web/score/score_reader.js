@@ -496,14 +496,18 @@ function markXml(score, marks) {
 
 // The MusicXML score, marked, for drawing: each note's element has the id
 // `nota-i`, i its place in score.notes (a note tied on, its first element's).
-export function drawingXml(score, marks) {
+// `pause()` is awaited between the marked copy and its text, so that the
+// page goes on meanwhile.
+export async function drawingXml(score, marks, pause = async () => {}) {
   const ids = new Map(score.notes.map((note, i) => [note.at, `nota-${i}`]));
-  return new XMLSerializer().serializeToString(markedDocument(score, marks, {
+  const document = markedDocument(score, marks, {
     each: (original, copy) => {
       if (ids.has(original)) copy.setAttribute('id', ids.get(original));
     },
     chords: true,
-  }));
+  });
+  await pause();
+  return new XMLSerializer().serializeToString(document);
 }
 
 // A copy of the score's document with the marks; `each(original, copy)`

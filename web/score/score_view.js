@@ -409,7 +409,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   const roll = createRoll(views.roll, { describe: (i) => describeNote(i), onChoose: (i) => choose(i) });
   const drawingXml = () => reader.drawingXml(score, marks.statements.map((m) => ({
     label: m.label, notes: m.notes.map((i, n) => ({ note: score.notes[i], order: m.orders[n] })),
-  })));
+  })), pause);
   const toggled = (b, open) => b.setAttribute('aria-expanded', String(open));
   views.engrave.addEventListener('click', () => {
     toggled(views.engrave, !drawing.open);
