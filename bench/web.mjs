@@ -341,7 +341,9 @@ async function drawings(browser, url) {
   const small = serialScore(row, 340, 4);
   await give(small);
   const first = await draw();
-  console.log(`  the first drawing, Verovio started meanwhile: ${seconds(first.ms)}, its longest task ${ms(first.longest)}`);
+  // Not a goal: the browser compiles Verovio's engine meanwhile, on the
+  // same cores.
+  console.log(`  not a goal: the first drawing, Verovio started meanwhile: ${seconds(first.ms)}, its longest task ${ms(first.longest)}`);
   const again = [];
   for (let k = 0; k < 5; k++) {
     await close();

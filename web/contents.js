@@ -23,11 +23,11 @@ export function createContents(nav) {
   // last shown whose top has gone above a third of the window, or the first.
   function mark() {
     const line = innerHeight / 3;
-    const named = sections.findIndex((target) => `#${target.id}` === location.hash);
+    const addressed = sections.findIndex((target) => `#${target.id}` === location.hash);
     let current = -1;
-    if (named >= 0 && !shownPart(sections[named]).hidden) {
-      const { top } = sections[named].getBoundingClientRect();
-      if (top >= -1 && top < innerHeight) current = named;
+    if (addressed >= 0 && !shownPart(sections[addressed]).hidden) {
+      const { top } = sections[addressed].getBoundingClientRect();
+      if (top >= -1 && top < innerHeight) current = addressed;
     }
     if (current < 0) {
       sections.forEach((target, k) => {
@@ -51,7 +51,7 @@ export function createContents(nav) {
   });
   addEventListener('popstate', (event) => {
     if (Number.isFinite(event.state?.scroll)) scrollTo(0, event.state.scroll);
-    else if (openedAtSection()) document.getElementById(decodeURIComponent(location.hash.slice(1))).scrollIntoView();
+    else named()?.scrollIntoView();
   });
 
   // The page begins below the bar, however tall the text makes it.
@@ -75,8 +75,17 @@ export function createContents(nav) {
   sync();
 }
 
-// Whether the address names one of the page's sections (not a row).
-export function openedAtSection() {
-  const id = decodeURIComponent(location.hash.slice(1));
-  return id !== '' && document.getElementById(id) !== null;
+// The element of the page that the address names (a section, not a row),
+// or null.
+function named() {
+  let id;
+  try {
+    id = decodeURIComponent(location.hash.slice(1));
+  } catch {
+    return null;
+  }
+  return id === '' ? null : document.getElementById(id);
 }
+
+// Whether the address names one of the page's sections (not a row).
+export const openedAtSection = () => named() !== null;

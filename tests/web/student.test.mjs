@@ -70,7 +70,7 @@ describe('the page for a first-time student', () => {
       const alone = path.join(dir, 'dodeca.html');
       fs.copyFileSync(singleFile, alone);
       const page = await open(chromium.browser, pathToFileURL(alone).href);
-      assert.equal(await page.locator('a[href]').count(), 0, 'no link to a file that is not there');
+      assert.equal(await page.locator('a[href]:not([href^="#"])').count(), 0, 'no link to a file that is not there');
       await page.getByText('Licencias del código de terceros').click();
       await page.getByText('Apache License').first().waitFor();
       await page.getByText('Licencia', { exact: true }).click();

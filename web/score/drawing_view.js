@@ -57,29 +57,48 @@ export function createDrawing(elements, { describe, onChoose }) {
       breaks: 'auto', footer: 'none', svgViewBox: true, svgRemoveXlink: true,
     });
     if (pages === 0) throw new EngravingError('Verovio no pudo leer esta partitura para dibujarla.');
-    await show(1);
-    say('');
+    if (await show(1)) say('');
   }
 
-  // Page `n` drawn in the box and marked.
+  // Page `n` drawn in the box and marked, its systems put in one a frame:
+  // the browser lays out a page's text at once in a task that took most of
+  // a second the first time. Resolves to whether it was drawn, or replaced
+  // by another meanwhile.
+  let showing = 0;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   async function show(n) {
+    const id = ++showing;
     const svg = await engraver.page(n);
+    if (id !== showing) return false;
     page = n;
     box.innerHTML = svg;
     const drawn = box.querySelector('svg');
     drawn.setAttribute('role', 'group');
     drawn.setAttribute('aria-label', `Partitura${pages > 1 ? `, página ${page} de ${pages}` : ''}`);
     resize();
-    const notes = [...drawn.querySelectorAll('g.note')];
-    const differing = notes.filter(mark);
-    // The rings once the page is laid out, in a task of their own.
-    if (differing.length) await new Promise((resolve) => requestAnimationFrame(() => resolve(differing.forEach(ring))));
+    const differing = [...drawn.querySelectorAll('g.note')].filter(mark);
+    const systems = [...drawn.querySelectorAll('g.system')];
+    const places = systems.map((system) => {
+      const place = document.createComment('');
+      system.replaceWith(place);
+      return place;
+    });
+    for (const [k, system] of systems.entries()) {
+      await frame();
+      if (id !== showing) return false;
+      places[k].replaceWith(system);
+    }
+    // The rings once the page is laid out.
+    await frame();
+    if (id !== showing) return false;
+    differing.forEach(ring);
     where.textContent = pages > 1 ? `Página ${page} de ${pages}` : '';
     previous.hidden = next.hidden = pages < 2;
     previous.disabled = page === 1;
     next.disabled = page === pages;
     if (forward) bringForward(forward);
     if (sounding !== null) light(sounding);
+    return true;
   }
 
   // A note of a statement takes its first statement's colour and can be
