@@ -44,7 +44,7 @@ export function createDrawing(elements, { describe, onChoose }) {
   }
 
   // Lays the score out at the box's width: the pages' count, the first
-  // shown. Verovio's units are a hundredth of a pixel at a scale of 100.
+  // shown. Verovio's unit is a pixel at a scale of 100.
   async function layOut() {
     const scale = 35;
     if (!engraver) say('Cargando el programa que dibuja partituras…');
@@ -151,6 +151,8 @@ export function createDrawing(elements, { describe, onChoose }) {
   // Draws (or draws again, with other marks) if open.
   function draw() {
     const mine = (drawing = layOut().catch((error) => {
+      // A worker that stopped is started afresh the next time.
+      if (engraver?.stopped) engraver = null;
       if (drawing !== mine) return;
       box.replaceChildren();
       say(error instanceof EngravingError ? error.message : 'No se pudo dibujar la partitura.');

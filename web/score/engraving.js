@@ -88,7 +88,7 @@ onmessage = ({ data: { id, name, args } }) => {
     worker.postMessage({ id, name, args });
     return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
   };
-  return { started, call };
+  return { started, call, stopped: () => failed !== null };
 }
 
 // Verovio on the page's thread, its script added to the page.
@@ -114,17 +114,20 @@ function onPage(url) {
       throw new EngravingError('No se pudo dibujar la partitura.');
     }
   };
-  return { started, call };
+  return { started, call, stopped: () => false };
 }
 
 // Starts Verovio: { started, load(xml, options), page(n), pageOf(id) },
 // each a promise; `started` rejects with an EngravingError saying which
-// file is missing.
+// file is missing; `stopped` once its worker has failed.
 export function startEngraver() {
   const url = new URL(VEROVIO_FILE, document.baseURI).href;
-  const { started, call } = location.protocol === 'file:' ? onPage(url) : inWorker(url);
+  const { started, call, stopped } = location.protocol === 'file:' ? onPage(url) : inWorker(url);
   return {
     started,
+    get stopped() {
+      return stopped();
+    },
     load: (xml, options) => call('load', xml, options),
     page: (n) => call('page', n),
     pageOf: (id) => call('pageOf', id),
