@@ -135,6 +135,7 @@ endif()
 set(page_files index.html style.css page.js contents.js row/console.js row/forms.js row/matrix_table.js row/player.js row/exports.js
   row/analysis_view.js row/rotations_view.js row/spelling.js row/staff.js row/glyphs.js row/keyboard.js row/midi.js
   score/score_view.js score/score_reader.js score/drawing_view.js score/roll_view.js score/engraving.js
+  score/note_choice.js
   sets/set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
 # Verovio, which draws a score, beside the page: npm's package, as

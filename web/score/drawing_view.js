@@ -5,6 +5,7 @@
 // note ringed. A note chosen is told to the view that owns the statements;
 // a statement can be brought forward, and a note lit as it sounds.
 import { EngravingError, startEngraver } from './engraving.js';
+import { chooseNotes } from './note_choice.js';
 
 // `elements`: the figure, its box, its status and its buttons;
 // `describe(i)` says what note i (its element's id `nota-i`) is in;
@@ -162,17 +163,7 @@ export function createDrawing(elements, { describe, onChoose }) {
     return mine;
   }
 
-  box.addEventListener('click', (event) => {
-    const i = noteOf(event.target.closest?.('g.note'));
-    if (i >= 0) onChoose(i);
-  });
-  box.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' && event.key !== ' ') return;
-    const i = noteOf(event.target.closest?.('g.note'));
-    if (i < 0) return;
-    event.preventDefault();
-    onChoose(i);
-  });
+  chooseNotes(box, (target) => noteOf(target.closest?.('g.note')), onChoose);
   larger.addEventListener('click', () => {
     zoom = Math.min(3, zoom * 1.25);
     resize();

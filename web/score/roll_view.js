@@ -4,6 +4,7 @@
 // and each statement's notes in its colour joined by a line in order, so
 // that a row passed from instrument to instrument reads as one path. Measure
 // numbers along the top.
+import { chooseNotes } from './note_choice.js';
 
 // A quarter note's width and a semitone's height, in pixels; the band of
 // the measure numbers; the narrowest bar.
@@ -84,17 +85,7 @@ export function createRoll(elements, { describe, onChoose }) {
     const rect = target.closest?.('rect.barra');
     return rect?.id.startsWith('rollo-') ? Number(rect.id.slice(6)) : -1;
   };
-  box.addEventListener('click', (event) => {
-    const i = noteOf(event.target);
-    if (i >= 0) onChoose(i);
-  });
-  box.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' && event.key !== ' ') return;
-    const i = noteOf(event.target);
-    if (i < 0) return;
-    event.preventDefault();
-    onChoose(i);
-  });
+  chooseNotes(box, noteOf, onChoose);
 
   const bar = (i) => box.querySelector(`[id="rollo-${i}"]`);
   return {
