@@ -1,0 +1,208 @@
+// Standard MIDI Files built byte by byte in the test, each read as the
+// notes it sounds, or said to be damaged.
+#include "midi_file.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void append(Bytes* out, std::initializer_list<int> bytes) {
+  for (int b : bytes) out->push_back(static_cast<unsigned char>(b));
+}
+void append_number(Bytes* out, uint32_t value, int size) {
+  for (int i = size - 1; i >= 0; --i)
+    out->push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+// A delta time as a variable-length quantity.
+void append_delta(Bytes* out, uint32_t value) {
+  Bytes groups{static_cast<unsigned char>(value & 0x7f)};
+  while (value >>= 7)
+    groups.insert(groups.begin(),
+                  static_cast<unsigned char>(0x80 | (value & 0x7f)));
+  out->insert(out->end(), groups.begin(), groups.end());
+}
+
+// A file: its header, then each chunk as given (a track's body is wrapped
+// in "MTrk" and its length, unless `length` says otherwise).
+struct Chunk {
+  Bytes body;
+  std::string type = "MTrk";
+  int64_t length = -1;
+};
+Bytes midi(int format, int division, const std::vector<Chunk>& chunks) {
+  Bytes out{'M', 'T', 'h', 'd'};
+  append_number(&out, 6, 4);
+  append_number(&out, format, 2);
+  append_number(&out, chunks.size(), 2);
+  append_number(&out, division, 2);
+  for (const Chunk& c : chunks) {
+    out.insert(out.end(), c.type.begin(), c.type.end());
+    append_number(&out, c.length >= 0 ? c.length : c.body.size(), 4);
+    out.insert(out.end(), c.body.begin(), c.body.end());
+  }
+  return out;
+}
+
+// A track's body from events: a delta and the bytes after it.
+struct Event {
+  uint32_t delta;
+  std::vector<int> bytes;
+};
+Bytes track(std::initializer_list<Event> events, bool end = true) {
+  Bytes out;
+  for (const Event& e : events) {
+    append_delta(&out, e.delta);
+    for (int b : e.bytes) out.push_back(static_cast<unsigned char>(b));
+  }
+  if (end) append(&out, {0, 0xff, 0x2f, 0});
+  return out;
+}
+std::vector<int> name(const std::string& text) {
+  std::vector<int> bytes{0xff, 0x03, static_cast<int>(text.size())};
+  for (unsigned char c : text) bytes.push_back(c);
+  return bytes;
+}
+
+MidiFile read(const Bytes& bytes) {
+  return read_midi_file(bytes.data(), bytes.size());
+}
+
+TEST(MidiFile, ATrackANoteAtATimeWithItsMeasureAndBeat) {
+  // A conductor track named "Estudio" in 3/4, and a violin (its name in
+  // Latin-1, as MIDI files have it) with a quarter, an eighth a beat later
+  // and a note in the second measure, at 480 ticks a quarter.
+  const Bytes file = midi(
+      1, 480,
+      {
+          {track({{0, name("Estudio")}, {0, {0xff, 0x58, 4, 3, 2, 24, 8}}})},
+          {track({{0, name("Viol\xedn")},
+                  {0, {0x90, 60, 80}},
+                  {480, {0x80, 60, 0}},
+                  {480, {0x90, 64, 80}},
+                  {240, {0x80, 64, 0}},
+                  {240, {0x91, 67, 80}},
+                  {960, {0x81, 67, 0}}})},
+      });
+  const MidiFile got = read(file);
+  ASSERT_EQ(got.fault, kMidiRead);
+  EXPECT_EQ(got.per_quarter, 480);
+  EXPECT_EQ(got.title, "Estudio");
+  EXPECT_EQ(got.part_names, std::vector<std::string>{"Viol\xc3\xadn"});
+  EXPECT_EQ(got.part_tracks, std::vector<int>{1});
+  ASSERT_EQ(got.notes.size(), 3u);
+  const MidiNote& third = got.notes[2];
+  EXPECT_EQ(third.channel, 1);
+  EXPECT_EQ(third.key, 67);
+  EXPECT_EQ(third.start, 1440);
+  EXPECT_EQ(third.end, 2400);
+  EXPECT_EQ(third.measure, 2);
+  EXPECT_DOUBLE_EQ(third.beat, 1.0);
+  EXPECT_EQ(got.notes[1].measure, 1);
+  EXPECT_DOUBLE_EQ(got.notes[1].beat, 3.0);
+  // 3/4 measures to the last note's end, at 2400 ticks: 1 at 0, 2 at 3
+  // quarters.
+  ASSERT_EQ(got.measures.size(), 2u);
+  EXPECT_DOUBLE_EQ(got.measures[1].time, 3.0);
+}
+
+TEST(MidiFile, RunningStatusVelocityZeroDrumsAndANoteNeverEnded) {
+  const Bytes file =
+      midi(0, 96,
+           {{track({
+               {0, {0x90, 60, 90}},
+               {96, {62, 90}},
+               {0, {60, 0}},  // running status; velocity 0 ends 60
+               {96, {62, 0}},
+               {0, {0x99, 36, 100}},
+               {96, {0x89, 36, 0}},  // the drums' channel: no note
+               {0, {0x92, 70, 50}},  // never ended
+           })}});
+  const MidiFile got = read(file);
+  ASSERT_EQ(got.fault, kMidiRead);
+  ASSERT_EQ(got.notes.size(), 3u);
+  EXPECT_EQ(got.notes[0].end, 96);
+  EXPECT_EQ(got.notes[1].start, 96);
+  EXPECT_EQ(got.notes[1].end, 192);
+  EXPECT_EQ(got.notes[2].start, 288);
+  EXPECT_EQ(got.notes[2].end, 288);
+  // The track has notes: it is the part, and the file has no title.
+  EXPECT_EQ(got.title, "");
+  EXPECT_EQ(got.part_names, std::vector<std::string>{""});
+}
+
+TEST(MidiFile, ATimeSignatureMidMeasureBeginsAMeasure) {
+  // 4/4, then 3/8 two quarters into the second measure: that measure is cut
+  // short and the next, the third, begins there.
+  const Bytes file = midi(0, 120,
+                          {{track({
+                              {0, {0xff, 0x58, 4, 4, 2, 24, 8}},
+                              {720, {0xff, 0x58, 4, 3, 3, 24, 8}},
+                              {0, {0x90, 60, 80}},
+                              {180, {0x80, 60, 0}},
+                              {0, {0x90, 61, 80}},
+                              {60, {0x80, 61, 0}},
+                          })}});
+  const MidiFile got = read(file);
+  ASSERT_EQ(got.notes.size(), 2u);
+  EXPECT_EQ(got.notes[0].measure, 3);
+  EXPECT_DOUBLE_EQ(got.notes[0].beat, 1.0);
+  EXPECT_EQ(got.notes[1].measure, 4);
+  ASSERT_EQ(got.measures.size(), 4u);
+  EXPECT_DOUBLE_EQ(got.measures[2].time, 6.0);
+  EXPECT_DOUBLE_EQ(got.measures[3].time, 7.5);
+}
+
+TEST(MidiFile, ASmpteDivisionIsHalfASecondAQuarter) {
+  // 25 frames a second, 40 ticks a frame.
+  const MidiFile got =
+      read(midi(0, (256 - 25) << 8 | 40,
+                {{track({{0, {0x90, 60, 1}}, {500, {0x80, 60, 0}}})}}));
+  EXPECT_EQ(got.per_quarter, 500);
+  EXPECT_EQ(got.measures.size(), 1u);
+}
+
+TEST(MidiFile, DamagedFilesAreSaidWithTheTrack) {
+  const Bytes good = track({{0, {0x90, 60, 80}}, {480, {0x80, 60, 0}}});
+  Bytes cut = good;
+  cut.resize(cut.size() - 6);  // mid-event
+  struct Case {
+    const char* what;
+    Bytes file;
+    MidiFault fault;
+    int track;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than a header", Bytes{'M', 'T', 'h', 'd', 0, 0},
+       kMidiIncomplete, -1},
+      {"format 2", midi(2, 480, {{good}}), kMidiFormat2, -1},
+      {"a division of 0", midi(0, 0, {{good}}), kMidiIncomplete, -1},
+      {"no track", midi(0, 480, {}), kMidiIncomplete, -1},
+      {"a second track whose length lies",
+       midi(1, 480, {{good}, {good, "MTrk", 4000}}), kMidiIncomplete, 1},
+      {"a track that ends mid-event", midi(0, 480, {{cut}}), kMidiIncomplete,
+       0},
+      {"data with no status before it",
+       midi(0, 480, {{track({{0, {60, 80}}})}}), kMidiIncomplete, 0},
+  };
+  for (const Case& c : cases) {
+    const MidiFile got = read(c.file);
+    EXPECT_EQ(got.fault, c.fault) << c.what;
+    EXPECT_EQ(got.damaged_track, c.track) << c.what;
+  }
+}
+
+TEST(MidiFile, ChunksOfOtherTypesArePassedOver) {
+  const MidiFile got = read(
+      midi(0, 480, {{Bytes{1, 2, 3}, "XFIH"}, {track({{0, {0x90, 60, 80}}})}}));
+  ASSERT_EQ(got.fault, kMidiRead);
+  EXPECT_EQ(got.tracks.size(), 1u);
+  EXPECT_EQ(got.notes.size(), 1u);
+}
+
+}  // namespace
