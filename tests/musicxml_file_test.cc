@@ -1,0 +1,176 @@
+// Small MusicXML scores written in the test, each read as the notes it
+// sounds, or said not to be one.
+#include "musicxml_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+MusicXmlScore read(const std::string& xml) {
+  return read_musicxml(xml.data(), xml.size());
+}
+
+// A clarinet in B flat (written a tone above its sound) and a piano of two
+// voices, in 4/4 at two divisions a quarter.
+const char* const kPartwise = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 4.0 Partwise//EN" "http://www.musicxml.org/dtds/partwise.dtd">
+<score-partwise version="4.0">
+<work><work-title>Estudio</work-title></work>
+<identification><creator type="lyricist">Otra</creator><creator type="composer"> Ana Serrano </creator></identification>
+<part-list>
+<score-part id="P1"><part-name>Clarinete</part-name></score-part>
+<score-part id="P2"><part-name></part-name><part-abbreviation>Pno.</part-abbreviation></score-part>
+</part-list>
+<part id="P1">
+<measure number="1"><attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>
+<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>
+<note><pitch><step>D</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice><tie type="start"/></note>
+<note><pitch><step>D</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice><tie type="stop"/></note>
+<note><pitch><step>E</step><alter>0.5</alter><octave>4</octave></pitch><duration>2</duration></note>
+</measure>
+<measure number="2a">
+<note><grace/><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><voice>1</voice></note>
+<note><pitch><step>G</step><octave>4</octave></pitch><duration>8</duration><voice>1</voice><notations><tied type="start"/></notations></note>
+</measure>
+<measure number="3"><note><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice><notations><tied type="stop"/></notations></note>
+<note><rest/><duration>6</duration></note></measure>
+</part>
+<part id="P2">
+<measure number="1"><attributes><divisions>1</divisions></attributes>
+<note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice></note>
+<note><chord/><pitch><step>E</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice></note>
+<note><cue/><pitch><step>A</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice></note>
+<backup><duration>4</duration></backup>
+<note><rest/><duration>1</duration><voice>5</voice></note>
+<note><pitch><step>B</step><alter>-1</alter><octave>2</octave></pitch><duration>3</duration><voice>5</voice></note>
+</measure>
+</part>
+</score-partwise>
+)";
+
+struct Expected {
+  int part;
+  const char* voice;
+  double start;
+  double end;
+  int grace;
+  int key;
+  const char* measure;
+  double beat;
+};
+
+void expect_notes(const MusicXmlScore& got,
+                  const std::vector<Expected>& expected,
+                  const std::string& what) {
+  ASSERT_EQ(got.notes.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const XmlNote& n = got.notes[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(n.part, e.part) << what << " note " << i;
+    EXPECT_EQ(got.voices[n.voice], e.voice) << what << " note " << i;
+    EXPECT_DOUBLE_EQ(n.start, e.start) << what << " note " << i;
+    EXPECT_DOUBLE_EQ(n.end, e.end) << what << " note " << i;
+    EXPECT_EQ(n.grace, e.grace) << what << " note " << i;
+    EXPECT_EQ(n.key, e.key) << what << " note " << i;
+    EXPECT_EQ(got.measure_numbers[n.measure], e.measure)
+        << what << " note " << i;
+    EXPECT_DOUBLE_EQ(n.beat, e.beat) << what << " note " << i;
+  }
+}
+
+// The clarinet sounds a tone below what it reads: D4 is C4 (60). Its tie
+// makes one note of three quarters; the quarter-tone E is not read; the
+// grace note lasts no time; the tie by <tied> crosses the bar. The piano's
+// chord is two notes at its moment, its cue note none, and its second
+// voice starts a quarter in.
+const std::vector<Expected> kStudy = {
+    {0, "1", 0, 3, -1, 60, "1", 1},  {0, "1", 4, 4, 0, 64, "2a", 1},
+    {0, "1", 4, 9, -1, 65, "2a", 1}, {1, "1", 0, 2, -1, 48, "1", 1},
+    {1, "1", 0, 2, -1, 52, "1", 1},  {1, "5", 1, 4, -1, 46, "1", 2},
+};
+
+TEST(MusicXmlFile, APartwiseScoreAsItSounds) {
+  const MusicXmlScore got = read(kPartwise);
+  ASSERT_EQ(got.fault, kXmlRead);
+  EXPECT_EQ(got.title, "Estudio");
+  EXPECT_EQ(got.composer, "Ana Serrano");
+  EXPECT_EQ(got.part_names, (std::vector<std::string>{"Clarinete", "Pno."}));
+  EXPECT_EQ(got.microtones, 1);
+  expect_notes(got, kStudy, "partwise");
+  ASSERT_EQ(got.measures.size(), 3u);
+  EXPECT_DOUBLE_EQ(got.measures[2].time, 8);
+}
+
+TEST(MusicXmlFile, EachNoteKnowsWhereItsElementIs) {
+  const std::string xml = kPartwise;
+  const MusicXmlScore got = read(xml);
+  for (const XmlNote& n : got.notes) {
+    const std::string element = xml.substr(n.begin, n.end_of_element - n.begin);
+    EXPECT_EQ(element.rfind("<note>", 0), 0u) << element;
+    EXPECT_EQ(element.substr(element.size() - 7), "</note>") << element;
+  }
+}
+
+TEST(MusicXmlFile, TimewiseReadsAsPartwise) {
+  // The same measures, measure by measure.
+  const char* timewise = R"(<?xml version="1.0"?>
+<score-timewise><movement-title>Estudio</movement-title>
+<part-list><score-part id="P1"><part-name>Clarinete</part-name></score-part><score-part id="P2"><part-name>Piano</part-name></score-part></part-list>
+<measure number="1">
+<part id="P1"><attributes><divisions>2</divisions><transpose><chromatic>-2</chromatic></transpose></attributes>
+<note><pitch><step>D</step><octave>4</octave></pitch><duration>6</duration><voice>1</voice></note></part>
+<part id="P2"><attributes><divisions>1</divisions></attributes>
+<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration></note></part>
+</measure>
+<measure number="2">
+<part id="P1"><note><pitch><step>D</step><octave>4</octave></pitch><duration>2</duration></note></part>
+<part id="P2"><note><pitch><step>D</step><octave>3</octave></pitch><duration>4</duration></note></part>
+</measure>
+</score-timewise>)";
+  const MusicXmlScore got = read(timewise);
+  ASSERT_EQ(got.fault, kXmlRead);
+  EXPECT_EQ(got.title, "Estudio");
+  expect_notes(got,
+               {{0, "1", 0, 3, -1, 60, "1", 1},
+                {0, "1", 3, 4, -1, 60, "2", 1},
+                {1, "1", 0, 4, -1, 48, "1", 1},
+                {1, "1", 4, 8, -1, 50, "2", 1}},
+               "timewise");
+}
+
+TEST(MusicXmlFile, FilesThatAreNotScoresAreSaid) {
+  struct Case {
+    const char* what;
+    std::string xml;
+    MusicXmlFault fault;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"malformed",
+       "<?xml "
+       "version=\"1.0\"?>\n<score-partwise>\n<part-list>\n</score-partwise>\n",
+       kXmlMalformed, 4},
+      {"cut in the middle of a note", std::string(kPartwise).substr(0, 900),
+       kXmlMalformed, 0},
+      {"entities",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE s [<!ENTITY a "
+       "\"aaaa\">]>\n<score-partwise>&a;</score-partwise>",
+       kXmlEntities, 0},
+      {"a drawing",
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+       kXmlNotScore, 0},
+  };
+  for (const Case& c : cases) {
+    const MusicXmlScore got = read(c.xml);
+    EXPECT_EQ(got.fault, c.fault) << c.what;
+    if (c.line) {
+      EXPECT_EQ(got.line, c.line) << c.what;
+    }
+    EXPECT_TRUE(got.notes.empty()) << c.what;
+  }
+}
+
+}  // namespace
