@@ -39,6 +39,12 @@ struct NoteElement {
   std::vector<std::string> ties;
   std::vector<std::string> tied;
   std::size_t begin = 0;
+  std::size_t lyric_at = 0;
+  // Its <voice> and <staff> as written.
+  bool voice_seen = false;
+  std::string voice_text;
+  bool staff_seen = false;
+  std::string staff;
 };
 
 // Where a measure's content is: its moment, how far it has reached, where
@@ -50,6 +56,11 @@ struct Measure {
   double reached = 0;
   double chord_start = 0;
   std::map<std::pair<int, double>, int> graces;
+  // The last note element with no <chord/>: where its chord begins, and its
+  // voice and staff as written.
+  std::size_t chord_begin = 0;
+  int voice_written = -1;
+  int staff_written = -1;
 };
 
 std::string trimmed(const std::string& text) {
@@ -90,6 +101,11 @@ class Reader {
     path_.emplace_back(name);
     text_.clear();
     const std::size_t depth = path_.size();
+    if (std::strcmp(name, "lyric") == 0) {
+      const char* number_text = attribute(attributes, "number");
+      const double n = number(number_text ? number_text : "", 0);
+      if (n > score_->lyric_lines) score_->lyric_lines = static_cast<int>(n);
+    }
     if (depth == 1) {
       timewise_ = std::strcmp(name, "score-timewise") == 0;
       if (!timewise_ && std::strcmp(name, "score-partwise") != 0) {
@@ -138,6 +154,12 @@ class Reader {
         const char* type = attribute(attributes, "type");
         note_.ties.emplace_back(type ? type : "");
       }
+      if ((std::strcmp(name, "play") == 0 ||
+           std::strcmp(name, "listen") == 0) &&
+          note_.lyric_at == 0) {
+        note_.lyric_at =
+            static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+      }
     } else if (depth == 6 && in_measure() && content_ == "note" &&
                is(4, "notations") && std::strcmp(name, "tied") == 0) {
       const char* type = attribute(attributes, "type");
@@ -175,7 +197,15 @@ class Reader {
       composer_ = false;
     } else if (depth == 5 && in_measure() && content_ == "note") {
       if (name == "duration") note_.length = number(text, 0) / part().divisions;
-      if (name == "voice") note_.voice = text.empty() ? "1" : text;
+      if (name == "voice") {
+        note_.voice = text.empty() ? "1" : text;
+        if (!note_.voice_seen) note_.voice_text = text;
+        note_.voice_seen = true;
+      }
+      if (name == "staff" && !note_.staff_seen) {
+        note_.staff = text;
+        note_.staff_seen = true;
+      }
     } else if (depth == 6 && in_measure() && content_ == "note" &&
                is(4, "pitch")) {
       if (name == "step") note_.step = text;
@@ -211,7 +241,12 @@ class Reader {
       if (in_time_ && name == "beat-type" && !beat_type_text_)
         beat_type_text_ = std::make_unique<std::string>(text);
     } else if (depth == 4 && in_measure()) {
-      if (name == "note") end_note(parser);
+      if (name == "note") {
+        if (note_.lyric_at == 0)
+          note_.lyric_at =
+              static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+        end_note(parser);
+      }
       if (name == "backup")
         measure_.cursor = std::max(
             0.0, measure_.cursor - number(duration_, 0) / part().divisions);
@@ -273,6 +308,11 @@ class Reader {
     if (!n.chord) {
       measure_.chord_start = measure_.cursor;
       if (!n.grace) measure_.cursor += n.length;
+      measure_.chord_begin = n.begin;
+      measure_.voice_written =
+          n.voice_seen ? index_of(&score_->texts, n.voice_text) : -1;
+      measure_.staff_written =
+          n.staff_seen ? index_of(&score_->texts, n.staff) : -1;
     }
     measure_.reached = std::max(measure_.reached, measure_.cursor);
     if (!n.pitched || n.cue) return;
@@ -319,7 +359,8 @@ class Reader {
         static_cast<std::size_t>(XML_GetCurrentByteCount(parser));
     in.notes.push_back({measure_.part, voice, in.start + at, ends, order, key,
                         measure_.number, 1 + at * in.beat_type / 4, n.begin,
-                        element_end});
+                        element_end, n.lyric_at, measure_.chord_begin,
+                        measure_.voice_written, measure_.staff_written});
     if (has("start")) in.tied[tie] = in.notes.size() - 1;
   }
 

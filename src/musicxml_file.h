@@ -31,9 +31,17 @@ struct XmlNote {
   int measure;
   double beat;
   /// Where its element (its first, for a note tied on) begins and ends in
-  /// the bytes.
+  /// the bytes; where a lyric of its may go (before its <play> or <listen>,
+  /// else before its end tag); and where its chord's first note's element
+  /// begins (its own, if it is that note), before which a direction may go.
   std::size_t begin;
   std::size_t end_of_element;
+  std::size_t lyric_at;
+  std::size_t chord_begin;
+  /// The texts of its chord's first note's <voice> and <staff>, indices
+  /// into MusicXmlScore::texts, or -1 where it has none.
+  int voice_written;
+  int staff_written;
 };
 
 struct XmlMeasure {
@@ -49,9 +57,13 @@ struct MusicXmlScore {
   /// Each part's name (its part-name, else its abbreviation, else empty),
   /// in the order the parts come.
   std::vector<std::string> part_names;
-  /// The texts of voices and of measure numbers the notes refer to.
+  /// The texts of voices and of measure numbers the notes refer to, and
+  /// the voices and staves as written.
   std::vector<std::string> voices;
   std::vector<std::string> measure_numbers;
+  std::vector<std::string> texts;
+  /// The highest lyric number the score has (0 if none).
+  int lyric_lines = 0;
   /// Where each measure of the first part begins.
   std::vector<XmlMeasure> measures;
   std::vector<XmlNote> notes;

@@ -1,11 +1,14 @@
 // Small MusicXML scores written in the test, each read as the notes it
-// sounds, or said not to be one.
+// sounds, or said not to be one, and given back marked.
 #include "musicxml_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "musicxml_marks.h"
 
 namespace {
 
@@ -174,3 +177,78 @@ TEST(MusicXmlFile, FilesThatAreNotScoresAreSaid) {
 }
 
 }  // namespace
+
+// The marked score: the original with the marks taken out, byte for byte;
+// read again, the same notes; a direction before a chord's first note; a
+// lyric line for each statement a note is in; a lyric before <play>.
+TEST(MusicXmlMarks, TheOriginalWithTheMarksBeside) {
+  std::string xml = kPartwise;
+  // The piano's B flat has a <play> element, where a lyric must come first.
+  const std::string flat = "<voice>5</voice></note>";
+  xml.replace(xml.rfind(flat), flat.size(),
+              "<voice>5</voice><play><mute>straight</mute></play></note>");
+  const MusicXmlScore score = read_musicxml(xml.data(), xml.size());
+  ASSERT_EQ(score.fault, kXmlRead);
+  // The clarinet's notes; the piano's chord, its second note first, and
+  // the chord's first note also in a second statement with the B flat.
+  const std::vector<ScoreMark> marks = {{"P0", {0, 1, 2}, {1, 2, 3}},
+                                        {"casi R5", {4, 3}, {7, 0}},
+                                        {"I3", {3, 5}, {12, 1}}};
+  const std::string marked =
+      mark_musicxml(xml.data(), xml.size(), score, marks);
+
+  // Every direction and lyric of the marks taken out again.
+  std::string unmarked = marked;
+  for (const auto& [open, close] :
+       {std::pair<std::string, std::string>{
+            "<direction placement=\"above\" id=\"serie-", "</direction>"},
+        {"<lyric number=\"", "</lyric>"}}) {
+    for (std::size_t at; (at = unmarked.find(open)) != std::string::npos;) {
+      unmarked.erase(at, unmarked.find(close, at) + close.size() - at);
+    }
+  }
+  EXPECT_EQ(unmarked, xml);
+  const MusicXmlScore again = read_musicxml(marked.data(), marked.size());
+  ASSERT_EQ(again.fault, kXmlRead);
+  ASSERT_EQ(again.notes.size(), score.notes.size());
+  for (std::size_t i = 0; i < score.notes.size(); ++i) {
+    EXPECT_EQ(again.notes[i].key, score.notes[i].key);
+    EXPECT_DOUBLE_EQ(again.notes[i].start, score.notes[i].start);
+  }
+  EXPECT_EQ(again.lyric_lines, 2);
+  // The labels of the statements that begin in the piano's chord before its
+  // first note, in order, with its voice; the chord's first note in two
+  // lines, the second in one.
+  const std::string chord =
+      "<words>casi R5</words></direction-type><voice>1</voice></direction>"
+      "<direction placement=\"above\" "
+      "id=\"serie-3\"><direction-type><words>I3</words>"
+      "</direction-type><voice>1</voice></direction><note><pitch><step>C</"
+      "step><octave>3";
+  EXPECT_NE(marked.find(chord), std::string::npos);
+  EXPECT_NE(marked.find("<lyric number=\"2\" name=\"serie\" "
+                        "placement=\"below\"><syllabic>single</"
+                        "syllabic><text>12</text></lyric>"
+                        "</note>"),
+            std::string::npos);
+  EXPECT_NE(marked.find("<text>1</text></lyric><play>"), std::string::npos);
+
+  // The same score in UTF-16: its marks in UTF-16 too.
+  auto utf16le = [](const std::string& ascii) {
+    std::string out = "\xff\xfe";
+    for (char c : ascii) {
+      out += c;
+      out += '\0';
+    }
+    return out;
+  };
+  const auto declared16 = [](std::string text) {
+    return text.replace(text.find("encoding=\"UTF-8\""), 16,
+                        "encoding=\"UTF-16\"");
+  };
+  const std::string wide = utf16le(declared16(xml));
+  const MusicXmlScore wide_score = read_musicxml(wide.data(), wide.size());
+  ASSERT_EQ(wide_score.fault, kXmlRead);
+  EXPECT_EQ(mark_musicxml(wide.data(), wide.size(), wide_score, marks),
+            utf16le(declared16(marked)));
+}
