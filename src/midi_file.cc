@@ -45,19 +45,21 @@ bool read_track(const unsigned char* bytes, std::size_t begin, std::size_t end,
     return true;
   };
   while (at < end) {
+    const std::size_t begin = at;
     uint32_t delta = 0;
     if (!variable(&delta)) return false;
     tick += delta;
     if (at >= end) return false;
     int status = bytes[at];
-    if (status & 0x80) {
+    const bool ran_on = !(status & 0x80);
+    if (!ran_on) {
       ++at;
     } else if (running) {
       status = running;
     } else {
       return false;
     }
-    MidiEvent event{tick, status, -1, 0, 0};
+    MidiEvent event{tick, status, -1, 0, 0, begin, ran_on};
     uint32_t length = 0;
     if (status == 0xff) {
       if (at >= end) return false;
@@ -161,6 +163,7 @@ MidiFile read_midi_file(const unsigned char* bytes, std::size_t size) {
     if (bytes[at] == 'M' && bytes[at + 1] == 'T' && bytes[at + 2] == 'r' &&
         bytes[at + 3] == 'k') {
       file.tracks.emplace_back();
+      file.track_chunks.push_back(at);
       if (!read_track(bytes, at + 8, at + 8 + length, &file.tracks.back()))
         return incomplete(track);
     }

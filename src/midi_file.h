@@ -18,13 +18,16 @@ enum MidiFault { kMidiRead, kMidiIncomplete, kMidiFormat2 };
 
 /// An event as the file has it, its status always given (running status
 /// undone): `data` is the `length` bytes after its status (after its type
-/// and length for a meta event, `meta` its type, -1 for others).
+/// and length for a meta event, `meta` its type, -1 for others); `begin`
+/// where its delta time begins, and whether it ran on the status before.
 struct MidiEvent {
   int64_t tick;
   int status;
   int meta;
   std::size_t data;
   std::size_t length;
+  std::size_t begin;
+  bool running;
 };
 
 /// A note that sounds: a note-on of velocity above 0 on any channel but the
@@ -58,8 +61,10 @@ struct MidiFile {
   /// Ticks per quarter note; a division in SMPTE frames taken as if a
   /// quarter note lasted half a second.
   int64_t per_quarter = 0;
-  /// Each track's events, in order; chunks of other types are kept apart.
+  /// Each track's events, in order, and where its chunk begins; chunks of
+  /// other types are passed over.
   std::vector<std::vector<MidiEvent>> tracks;
+  std::vector<std::size_t> track_chunks;
   /// The parts: the tracks with notes, each named by its first track name
   /// (Latin-1 as UTF-8, blanks trimmed) or empty.
   std::vector<int> part_tracks;

@@ -1,5 +1,5 @@
 // Standard MIDI Files built byte by byte in the test, each read as the
-// notes it sounds, or said to be damaged.
+// notes it sounds, or said to be damaged, and given back marked.
 #include "midi_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "midi_marks.h"
 
 namespace {
 
@@ -203,6 +205,62 @@ TEST(MidiFile, ChunksOfOtherTypesArePassedOver) {
   ASSERT_EQ(got.fault, kMidiRead);
   EXPECT_EQ(got.tracks.size(), 1u);
   EXPECT_EQ(got.notes.size(), 1u);
+}
+
+// The marked file: every event of the original at its time, in order, and
+// a marker before each statement's first note-on; a note that ran on the
+// status before it now has its own; the tracks not marked byte for byte.
+TEST(MidiMarks, TheOriginalEventsWithMarkersBefore) {
+  const Bytes conductor = track({{0, name("Canon")}});
+  const Bytes file = midi(1, 480,
+                          {
+                              {conductor},
+                              {Bytes{9, 9}, "XFIH"},
+                              {track({{0, {0x90, 60, 80}},
+                                      {480, {62, 80}},
+                                      {0, {60, 0}},
+                                      {480, {62, 0}},
+                                      {0, {0xff, 0x01, 2, 'o', 'k'}}})},
+                          });
+  const MidiFile read_before = read(file);
+  ASSERT_EQ(read_before.notes.size(), 2u);
+  const std::string marked = mark_midi(file.data(), file.size(), read_before,
+                                       {{"P0", 1}, {"I3", 1}, {"R5", 0}});
+  const Bytes again_bytes(marked.begin(), marked.end());
+  const MidiFile after = read(again_bytes);
+  ASSERT_EQ(after.fault, kMidiRead);
+  // The conductor track and the other chunk as they were.
+  EXPECT_EQ(Bytes(again_bytes.begin(),
+                  again_bytes.begin() + 14 + 8 + conductor.size() + 10),
+            Bytes(file.begin(), file.begin() + 14 + 8 + conductor.size() + 10));
+  // The notes as they were; the markers at their notes' times, in order.
+  ASSERT_EQ(after.notes.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.notes[i].key, read_before.notes[i].key);
+    EXPECT_EQ(after.notes[i].start, read_before.notes[i].start);
+    EXPECT_EQ(after.notes[i].end, read_before.notes[i].end);
+  }
+  std::vector<std::pair<int64_t, std::string>> markers;
+  std::vector<std::vector<int64_t>> others(2);
+  const auto& before_events = read_before.tracks[1];
+  const auto& after_events = after.tracks[1];
+  for (const MidiEvent& e : after_events) {
+    if (e.meta == 0x06) {
+      markers.emplace_back(
+          e.tick, std::string(again_bytes.begin() + static_cast<long>(e.data),
+                              again_bytes.begin() +
+                                  static_cast<long>(e.data + e.length)));
+    } else {
+      others[1].push_back(e.tick * 1000 + e.status);
+    }
+  }
+  for (const MidiEvent& e : before_events)
+    others[0].push_back(e.tick * 1000 + e.status);
+  EXPECT_EQ(others[1], others[0]);
+  EXPECT_EQ(markers, (std::vector<std::pair<int64_t, std::string>>{
+                         {0, "R5"}, {480, "P0"}, {480, "I3"}}));
+  // The second note-on ran on the first's status, which a marker ends.
+  EXPECT_FALSE(after_events[4].running);
 }
 
 }  // namespace
