@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,81 +94,169 @@ const char* attribute(const char** attributes, const char* name) {
   return nullptr;
 }
 
+// The elements the reader looks at, by name; any other is kOther.
+enum Tag {
+  kOther,
+  kScorePartwise,
+  kScoreTimewise,
+  kPartList,
+  kScorePart,
+  kPartName,
+  kPartAbbreviation,
+  kWork,
+  kWorkTitle,
+  kMovementTitle,
+  kIdentification,
+  kCreator,
+  kPart,
+  kMeasure,
+  kAttributes,
+  kDivisions,
+  kTranspose,
+  kChromatic,
+  kOctaveChange,
+  kTime,
+  kBeatType,
+  kBackup,
+  kForward,
+  kDuration,
+  kNote,
+  kGrace,
+  kChord,
+  kCue,
+  kPitch,
+  kStep,
+  kAlter,
+  kOctave,
+  kVoice,
+  kStaff,
+  kTie,
+  kNotations,
+  kTied,
+  kPlay,
+  kListen,
+  kLyric,
+};
+
+Tag tag_of(const char* name) {
+  static const std::unordered_map<std::string, Tag> tags = {
+      {"score-partwise", kScorePartwise},
+      {"score-timewise", kScoreTimewise},
+      {"part-list", kPartList},
+      {"score-part", kScorePart},
+      {"part-name", kPartName},
+      {"part-abbreviation", kPartAbbreviation},
+      {"work", kWork},
+      {"work-title", kWorkTitle},
+      {"movement-title", kMovementTitle},
+      {"identification", kIdentification},
+      {"creator", kCreator},
+      {"part", kPart},
+      {"measure", kMeasure},
+      {"attributes", kAttributes},
+      {"divisions", kDivisions},
+      {"transpose", kTranspose},
+      {"chromatic", kChromatic},
+      {"octave-change", kOctaveChange},
+      {"time", kTime},
+      {"beat-type", kBeatType},
+      {"backup", kBackup},
+      {"forward", kForward},
+      {"duration", kDuration},
+      {"note", kNote},
+      {"grace", kGrace},
+      {"chord", kChord},
+      {"cue", kCue},
+      {"pitch", kPitch},
+      {"step", kStep},
+      {"alter", kAlter},
+      {"octave", kOctave},
+      {"voice", kVoice},
+      {"staff", kStaff},
+      {"tie", kTie},
+      {"notations", kNotations},
+      {"tied", kTied},
+      {"play", kPlay},
+      {"listen", kListen},
+      {"lyric", kLyric},
+  };
+  const auto found = tags.find(name);
+  return found == tags.end() ? kOther : found->second;
+}
+
 class Reader {
  public:
   explicit Reader(MusicXmlScore* score) : score_(score) {}
 
   void start(XML_Parser parser, const char* raw, const char** attributes) {
-    const char* name = local(raw);
-    path_.emplace_back(name);
+    const Tag name = tag_of(local(raw));
+    path_.push_back(name);
     text_.clear();
     const std::size_t depth = path_.size();
-    if (std::strcmp(name, "lyric") == 0) {
+    if (name == kLyric) {
       const char* number_text = attribute(attributes, "number");
       const double n = number(number_text ? number_text : "", 0);
       if (n > score_->lyric_lines) score_->lyric_lines = static_cast<int>(n);
     }
     if (depth == 1) {
-      timewise_ = std::strcmp(name, "score-timewise") == 0;
-      if (!timewise_ && std::strcmp(name, "score-partwise") != 0) {
+      timewise_ = name == kScoreTimewise;
+      if (!timewise_ && name != kScorePartwise) {
         score_->fault = kXmlNotScore;
         XML_StopParser(parser, XML_FALSE);
       }
       return;
     }
-    if (depth == 3 && is(1, "part-list") && is(2, "score-part")) {
+    if (depth == 3 && is(1, kPartList) && is(2, kScorePart)) {
       const char* id = attribute(attributes, "id");
       declared_ = id ? id : "";
-    } else if (depth == 3 && is(1, "identification") && is(2, "creator")) {
+    } else if (depth == 3 && is(1, kIdentification) && is(2, kCreator)) {
       const char* type = attribute(attributes, "type");
       composer_ = type && std::strcmp(type, "composer") == 0 &&
                   score_->composer.empty() && !composer_found_;
-    } else if (depth == 2 && (timewise_ ? is(1, "measure") : is(1, "part"))) {
+    } else if (depth == 2 && (timewise_ ? is(1, kMeasure) : is(1, kPart))) {
       const char* value = attribute(attributes, timewise_ ? "number" : "id");
       outer_ = value ? value : "";
-    } else if (depth == 3 && (timewise_ ? is(1, "measure") && is(2, "part")
-                                        : is(1, "part") && is(2, "measure"))) {
+    } else if (depth == 3 && (timewise_ ? is(1, kMeasure) && is(2, kPart)
+                                        : is(1, kPart) && is(2, kMeasure))) {
       const char* value = attribute(attributes, timewise_ ? "id" : "number");
       const std::string inner = value ? value : "";
       begin_measure(timewise_ ? inner : outer_, timewise_ ? outer_ : inner);
     } else if (depth == 4 && in_measure()) {
       content_ = name;
-      if (content_ == "note") {
+      if (content_ == kNote) {
         note_ = NoteElement{};
         note_.begin = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
-      } else if (content_ == "attributes") {
+      } else if (content_ == kAttributes) {
         divisions_seen_ = transpose_seen_ = time_seen_ = false;
-      } else if (content_ == "backup" || content_ == "forward") {
+      } else if (content_ == kBackup || content_ == kForward) {
         duration_ = std::string();
         duration_seen_ = false;
       }
-    } else if (depth == 5 && in_measure() && content_ == "note") {
-      if (std::strcmp(name, "grace") == 0) note_.grace = true;
-      if (std::strcmp(name, "chord") == 0) note_.chord = true;
-      if (std::strcmp(name, "cue") == 0) note_.cue = true;
-      if (std::strcmp(name, "pitch") == 0) {
+    } else if (depth == 5 && in_measure() && content_ == kNote) {
+      if (name == kGrace) note_.grace = true;
+      if (name == kChord) note_.chord = true;
+      if (name == kCue) note_.cue = true;
+      if (name == kPitch) {
         note_.pitched = true;
         note_.step.clear();
         note_.alter.clear();
         note_.octave.clear();
       }
-      if (std::strcmp(name, "tie") == 0) {
+      if (name == kTie) {
         const char* type = attribute(attributes, "type");
         note_.ties.emplace_back(type ? type : "");
       }
-      if ((std::strcmp(name, "play") == 0 ||
-           std::strcmp(name, "listen") == 0) &&
-          note_.lyric_at == 0) {
+      if ((name == kPlay || name == kListen) && note_.lyric_at == 0) {
         note_.lyric_at =
             static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
       }
-    } else if (depth == 6 && in_measure() && content_ == "note" &&
-               is(4, "notations") && std::strcmp(name, "tied") == 0) {
+    } else if (depth == 6 && in_measure() && content_ == kNote &&
+               is(4, kNotations) && name == kTied) {
       const char* type = attribute(attributes, "type");
       note_.tied.emplace_back(type ? type : "");
-    } else if (depth == 5 && in_measure() && content_ == "attributes") {
-      in_transpose_ = std::strcmp(name, "transpose") == 0 && !transpose_seen_;
-      in_time_ = std::strcmp(name, "time") == 0 && !time_seen_;
+    } else if (depth == 5 && in_measure() && content_ == kAttributes) {
+      in_transpose_ = name == kTranspose && !transpose_seen_;
+      in_time_ = name == kTime && !time_seen_;
       if (in_transpose_) chromatic_ = octave_change_ = std::string();
       if (in_time_) beat_type_text_.reset();
     }
@@ -174,87 +264,89 @@ class Reader {
 
   void end(XML_Parser parser) {
     const std::size_t depth = path_.size();
-    const std::string& name = path_.back();
-    const std::string text = trimmed(text_);
-    if (depth == 4 && is(1, "part-list") && is(2, "score-part") &&
-        is(3, "part-name")) {
-      names_[declared_].first = text;
-    } else if (depth == 4 && is(1, "part-list") && is(2, "score-part") &&
-               is(3, "part-abbreviation")) {
-      names_[declared_].second = text;
-    } else if (depth == 3 && is(1, "work") && name == "work-title" &&
+    const Tag name = path_.back();
+    // The element's text, trimmed, made only where it is wanted.
+    const auto text = [this] { return trimmed(text_); };
+    if (depth == 4 && is(1, kPartList) && is(2, kScorePart) &&
+        is(3, kPartName)) {
+      names_[declared_].first = text();
+    } else if (depth == 4 && is(1, kPartList) && is(2, kScorePart) &&
+               is(3, kPartAbbreviation)) {
+      names_[declared_].second = text();
+    } else if (depth == 3 && is(1, kWork) && name == kWorkTitle &&
                work_title_.empty()) {
-      work_title_ = text;
+      work_title_ = text();
       work_title_found_ = true;
-    } else if (depth == 2 && name == "movement-title" &&
-               !movement_title_found_) {
-      movement_title_ = text;
+    } else if (depth == 2 && name == kMovementTitle && !movement_title_found_) {
+      movement_title_ = text();
       movement_title_found_ = true;
-    } else if (depth == 3 && is(1, "identification") && name == "creator" &&
+    } else if (depth == 3 && is(1, kIdentification) && name == kCreator &&
                composer_) {
-      score_->composer = text;
+      score_->composer = text();
       composer_found_ = true;
       composer_ = false;
-    } else if (depth == 5 && in_measure() && content_ == "note") {
-      if (name == "duration") note_.length = number(text, 0) / part().divisions;
-      if (name == "voice") {
-        note_.voice = text.empty() ? "1" : text;
-        if (!note_.voice_seen) note_.voice_text = text;
+    } else if (depth == 5 && in_measure() && content_ == kNote) {
+      if (name == kDuration)
+        note_.length = number(text(), 0) / part().divisions;
+      if (name == kVoice) {
+        const std::string voice = text();
+        note_.voice = voice.empty() ? "1" : voice;
+        if (!note_.voice_seen) note_.voice_text = voice;
         note_.voice_seen = true;
       }
-      if (name == "staff" && !note_.staff_seen) {
-        note_.staff = text;
+      if (name == kStaff && !note_.staff_seen) {
+        note_.staff = text();
         note_.staff_seen = true;
       }
-    } else if (depth == 6 && in_measure() && content_ == "note" &&
-               is(4, "pitch")) {
-      if (name == "step") note_.step = text;
-      if (name == "alter") note_.alter = text;
-      if (name == "octave") note_.octave = text;
+    } else if (depth == 6 && in_measure() && content_ == kNote &&
+               is(4, kPitch)) {
+      if (name == kStep) note_.step = text();
+      if (name == kAlter) note_.alter = text();
+      if (name == kOctave) note_.octave = text();
     } else if (depth == 5 && in_measure() &&
-               (content_ == "backup" || content_ == "forward")) {
-      if (name == "duration" && !duration_seen_) {
-        duration_ = text;
+               (content_ == kBackup || content_ == kForward)) {
+      if (name == kDuration && !duration_seen_) {
+        duration_ = text();
         duration_seen_ = true;
       }
-    } else if (depth == 5 && in_measure() && content_ == "attributes") {
-      if (name == "divisions" && !divisions_seen_) {
+    } else if (depth == 5 && in_measure() && content_ == kAttributes) {
+      if (name == kDivisions && !divisions_seen_) {
         divisions_seen_ = true;
-        const double d = number(text, part().divisions);
+        const double d = number(text(), part().divisions);
         if (d != 0) part().divisions = d;
-      } else if (name == "transpose" && in_transpose_) {
+      } else if (name == kTranspose && in_transpose_) {
         transpose_seen_ = true;
         part().transpose =
             number(chromatic_, 0) + 12 * number(octave_change_, 0);
-      } else if (name == "time" && in_time_) {
+      } else if (name == kTime && in_time_) {
         time_seen_ = true;
         if (beat_type_text_) {
           const double b = number(*beat_type_text_, part().beat_type);
           if (b != 0) part().beat_type = b;
         }
       }
-    } else if (depth == 6 && in_measure() && content_ == "attributes") {
-      if (in_transpose_ && name == "chromatic" && chromatic_.empty())
-        chromatic_ = text;
-      if (in_transpose_ && name == "octave-change" && octave_change_.empty())
-        octave_change_ = text;
-      if (in_time_ && name == "beat-type" && !beat_type_text_)
-        beat_type_text_ = std::make_unique<std::string>(text);
+    } else if (depth == 6 && in_measure() && content_ == kAttributes) {
+      if (in_transpose_ && name == kChromatic && chromatic_.empty())
+        chromatic_ = text();
+      if (in_transpose_ && name == kOctaveChange && octave_change_.empty())
+        octave_change_ = text();
+      if (in_time_ && name == kBeatType && !beat_type_text_)
+        beat_type_text_ = std::make_unique<std::string>(text());
     } else if (depth == 4 && in_measure()) {
-      if (name == "note") {
+      if (name == kNote) {
         if (note_.lyric_at == 0)
           note_.lyric_at =
               static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
         end_note(parser);
       }
-      if (name == "backup")
+      if (name == kBackup)
         measure_.cursor = std::max(
             0.0, measure_.cursor - number(duration_, 0) / part().divisions);
-      if (name == "forward")
+      if (name == kForward)
         measure_.cursor += number(duration_, 0) / part().divisions;
-      content_.clear();
+      content_ = kOther;
     } else if (depth == 3 && measure_.part >= 0 &&
-               (timewise_ ? is(1, "measure") : is(1, "part"))) {
+               (timewise_ ? is(1, kMeasure) : is(1, kPart))) {
       part().start += measure_.reached;
       measure_ = Measure{};
     }
@@ -272,12 +364,14 @@ class Reader {
     for (std::size_t p = 0; p < parts_.size(); ++p) {
       const auto& [name, abbreviation] = names_[part_ids_[p]];
       score_->part_names.push_back(!name.empty() ? name : abbreviation);
-      for (XmlNote& note : parts_[p].notes) score_->notes.push_back(note);
+      score_->notes.insert(score_->notes.end(),
+                           std::make_move_iterator(parts_[p].notes.begin()),
+                           std::make_move_iterator(parts_[p].notes.end()));
     }
   }
 
  private:
-  bool is(std::size_t at, const char* name) const { return path_[at] == name; }
+  bool is(std::size_t at, Tag name) const { return path_[at] == name; }
   bool in_measure() const { return measure_.part >= 0; }
   Part& part() { return parts_[static_cast<std::size_t>(measure_.part)]; }
 
@@ -297,7 +391,11 @@ class Reader {
     }
     measure_ = Measure{};
     measure_.part = p;
-    measure_.number = index_of(&score_->measure_numbers, number);
+    // A score has thousands of measures: their numbers are found by a table.
+    const auto known = measure_index_.emplace(
+        number, static_cast<int>(score_->measure_numbers.size()));
+    if (known.second) score_->measure_numbers.push_back(number);
+    measure_.number = known.first->second;
     if (p == 0) score_->measures.push_back({measure_.number, part().start});
   }
 
@@ -365,7 +463,7 @@ class Reader {
   }
 
   MusicXmlScore* score_;
-  std::vector<std::string> path_;
+  std::vector<Tag> path_;
   std::string text_;
   bool timewise_ = false;
   // The part list's names by id: its name and abbreviation.
@@ -378,10 +476,11 @@ class Reader {
   bool composer_ = false;
   bool composer_found_ = false;
   std::vector<std::string> part_ids_;
+  std::unordered_map<std::string, int> measure_index_;
   std::vector<Part> parts_;
   std::string outer_;
   Measure measure_;
-  std::string content_;
+  Tag content_ = kOther;
   NoteElement note_;
   std::string duration_;
   bool duration_seen_ = false;
