@@ -9,7 +9,7 @@ namespace {
 
 void append_variable(std::string* out, uint32_t value) {
   std::string groups(1, static_cast<char>(value & 0x7f));
-  while (value >>= 7)
+  while ((value >>= 7U) != 0)
     groups.insert(groups.begin(), static_cast<char>(0x80 | (value & 0x7f)));
   *out += groups;
 }
@@ -66,7 +66,7 @@ std::string mark_midi(const unsigned char* bytes, std::size_t size,
       if (event.running) body += static_cast<char>(event.status);
       // The event as written, after its delta.
       std::size_t after_delta = event.begin;
-      while (bytes[after_delta] & 0x80) ++after_delta;
+      while ((bytes[after_delta] & 0x80U) != 0) ++after_delta;
       copied = after_delta + 1;
     }
     body.append(text + copied, chunk + 8 + old_length - copied);

@@ -36,7 +36,7 @@ MxlFault checked(const std::string& data, uint32_t crc, std::string* out) {
   uLong sum = crc32(0, nullptr, 0);
   for (std::size_t at = 0; at < data.size();) {
     const uInt part =
-        static_cast<uInt>(std::min<std::size_t>(data.size() - at, 1u << 30));
+        static_cast<uInt>(std::min<std::size_t>(data.size() - at, 1U << 30));
     sum = crc32(sum, reinterpret_cast<const Bytef*>(data.data() + at), part);
     at += part;
   }

@@ -17,14 +17,15 @@ using Bytes = std::vector<unsigned char>;
 void append(Bytes* out, std::initializer_list<int> bytes) {
   for (int b : bytes) out->push_back(static_cast<unsigned char>(b));
 }
-void append_number(Bytes* out, uint32_t value, int size) {
-  for (int i = size - 1; i >= 0; --i)
+template <int Size>
+void append_number(Bytes* out, uint32_t value) {
+  for (int i = Size - 1; i >= 0; --i)
     out->push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 // A delta time as a variable-length quantity.
 void append_delta(Bytes* out, uint32_t value) {
   Bytes groups{static_cast<unsigned char>(value & 0x7f)};
-  while (value >>= 7)
+  while ((value >>= 7U) != 0)
     groups.insert(groups.begin(),
                   static_cast<unsigned char>(0x80 | (value & 0x7f)));
   out->insert(out->end(), groups.begin(), groups.end());
@@ -39,13 +40,13 @@ struct Chunk {
 };
 Bytes midi(int format, int division, const std::vector<Chunk>& chunks) {
   Bytes out{'M', 'T', 'h', 'd'};
-  append_number(&out, 6, 4);
-  append_number(&out, format, 2);
-  append_number(&out, chunks.size(), 2);
-  append_number(&out, division, 2);
+  append_number<4>(&out, 6);
+  append_number<2>(&out, format);
+  append_number<2>(&out, chunks.size());
+  append_number<2>(&out, division);
   for (const Chunk& c : chunks) {
     out.insert(out.end(), c.type.begin(), c.type.end());
-    append_number(&out, c.length >= 0 ? c.length : c.body.size(), 4);
+    append_number<4>(&out, c.length >= 0 ? c.length : c.body.size());
     out.insert(out.end(), c.body.begin(), c.body.end());
   }
   return out;
@@ -97,7 +98,7 @@ TEST(MidiFile, ATrackANoteAtATimeWithItsMeasureAndBeat) {
   EXPECT_EQ(got.title, "Estudio");
   EXPECT_EQ(got.part_names, std::vector<std::string>{"Viol\xc3\xadn"});
   EXPECT_EQ(got.part_tracks, std::vector<int>{1});
-  ASSERT_EQ(got.notes.size(), 3u);
+  ASSERT_EQ(got.notes.size(), 3U);
   const MidiNote& third = got.notes[2];
   EXPECT_EQ(third.channel, 1);
   EXPECT_EQ(third.key, 67);
@@ -109,7 +110,7 @@ TEST(MidiFile, ATrackANoteAtATimeWithItsMeasureAndBeat) {
   EXPECT_DOUBLE_EQ(got.notes[1].beat, 3.0);
   // 3/4 measures to the last note's end, at 2400 ticks: 1 at 0, 2 at 3
   // quarters.
-  ASSERT_EQ(got.measures.size(), 2u);
+  ASSERT_EQ(got.measures.size(), 2U);
   EXPECT_DOUBLE_EQ(got.measures[1].time, 3.0);
 }
 
@@ -127,7 +128,7 @@ TEST(MidiFile, RunningStatusVelocityZeroDrumsAndANoteNeverEnded) {
            })}});
   const MidiFile got = read(file);
   ASSERT_EQ(got.fault, kMidiRead);
-  ASSERT_EQ(got.notes.size(), 3u);
+  ASSERT_EQ(got.notes.size(), 3U);
   EXPECT_EQ(got.notes[0].end, 96);
   EXPECT_EQ(got.notes[1].start, 96);
   EXPECT_EQ(got.notes[1].end, 192);
@@ -151,11 +152,11 @@ TEST(MidiFile, ATimeSignatureMidMeasureBeginsAMeasure) {
                               {60, {0x80, 61, 0}},
                           })}});
   const MidiFile got = read(file);
-  ASSERT_EQ(got.notes.size(), 2u);
+  ASSERT_EQ(got.notes.size(), 2U);
   EXPECT_EQ(got.notes[0].measure, 3);
   EXPECT_DOUBLE_EQ(got.notes[0].beat, 1.0);
   EXPECT_EQ(got.notes[1].measure, 4);
-  ASSERT_EQ(got.measures.size(), 4u);
+  ASSERT_EQ(got.measures.size(), 4U);
   EXPECT_DOUBLE_EQ(got.measures[2].time, 6.0);
   EXPECT_DOUBLE_EQ(got.measures[3].time, 7.5);
 }
@@ -166,7 +167,7 @@ TEST(MidiFile, ASmpteDivisionIsHalfASecondAQuarter) {
       read(midi(0, (256 - 25) << 8 | 40,
                 {{track({{0, {0x90, 60, 1}}, {500, {0x80, 60, 0}}})}}));
   EXPECT_EQ(got.per_quarter, 500);
-  EXPECT_EQ(got.measures.size(), 1u);
+  EXPECT_EQ(got.measures.size(), 1U);
 }
 
 TEST(MidiFile, DamagedFilesAreSaidWithTheTrack) {
@@ -203,8 +204,8 @@ TEST(MidiFile, ChunksOfOtherTypesArePassedOver) {
   const MidiFile got = read(
       midi(0, 480, {{Bytes{1, 2, 3}, "XFIH"}, {track({{0, {0x90, 60, 80}}})}}));
   ASSERT_EQ(got.fault, kMidiRead);
-  EXPECT_EQ(got.tracks.size(), 1u);
-  EXPECT_EQ(got.notes.size(), 1u);
+  EXPECT_EQ(got.tracks.size(), 1U);
+  EXPECT_EQ(got.notes.size(), 1U);
 }
 
 // The marked file: every event of the original at its time, in order, and
@@ -223,7 +224,7 @@ TEST(MidiMarks, TheOriginalEventsWithMarkersBefore) {
                                       {0, {0xff, 0x01, 2, 'o', 'k'}}})},
                           });
   const MidiFile read_before = read(file);
-  ASSERT_EQ(read_before.notes.size(), 2u);
+  ASSERT_EQ(read_before.notes.size(), 2U);
   const std::string marked = mark_midi(file.data(), file.size(), read_before,
                                        {{"P0", 1}, {"I3", 1}, {"R5", 0}});
   const Bytes again_bytes(marked.begin(), marked.end());
@@ -234,7 +235,7 @@ TEST(MidiMarks, TheOriginalEventsWithMarkersBefore) {
                   again_bytes.begin() + 14 + 8 + conductor.size() + 10),
             Bytes(file.begin(), file.begin() + 14 + 8 + conductor.size() + 10));
   // The notes as they were; the markers at their notes' times, in order.
-  ASSERT_EQ(after.notes.size(), 2u);
+  ASSERT_EQ(after.notes.size(), 2U);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(after.notes[i].key, read_before.notes[i].key);
     EXPECT_EQ(after.notes[i].start, read_before.notes[i].start);

@@ -103,7 +103,7 @@ TEST(MusicXmlFile, APartwiseScoreAsItSounds) {
   EXPECT_EQ(got.part_names, (std::vector<std::string>{"Clarinete", "Pno."}));
   EXPECT_EQ(got.microtones, 1);
   expect_notes(got, kStudy, "partwise");
-  ASSERT_EQ(got.measures.size(), 3u);
+  ASSERT_EQ(got.measures.size(), 3U);
   EXPECT_DOUBLE_EQ(got.measures[2].time, 8);
 }
 
@@ -112,7 +112,7 @@ TEST(MusicXmlFile, EachNoteKnowsWhereItsElementIs) {
   const MusicXmlScore got = read(xml);
   for (const XmlNote& n : got.notes) {
     const std::string element = xml.substr(n.begin, n.end_of_element - n.begin);
-    EXPECT_EQ(element.rfind("<note>", 0), 0u) << element;
+    EXPECT_EQ(element.rfind("<note>", 0), 0U) << element;
     EXPECT_EQ(element.substr(element.size() - 7), "</note>") << element;
   }
 }
