@@ -116,19 +116,22 @@ MxlFault score_path(const std::string& xml, std::string* path) {
       [](void* data, const XML_Char* name, const XML_Char** attributes) {
         auto* c = static_cast<Container*>(data);
         const char* colon = std::strrchr(name, ':');
-        if (c->found || std::strcmp(colon ? colon + 1 : name, "rootfile") != 0)
+        if (c->found ||
+            std::strcmp(colon != nullptr ? colon + 1 : name, "rootfile") != 0)
           return;
         const char* type = nullptr;
         const char* full = nullptr;
-        for (int i = 0; attributes[i]; i += 2) {
+        for (int i = 0; attributes[i] != nullptr; i += 2) {
           if (std::strcmp(attributes[i], "media-type") == 0)
             type = attributes[i + 1];
           if (std::strcmp(attributes[i], "full-path") == 0)
             full = attributes[i + 1];
         }
-        if (type && *type && !std::strstr(type, "musicxml")) return;
+        if (type != nullptr && *type != '\0' &&
+            std::strstr(type, "musicxml") == nullptr)
+          return;
         c->found = true;
-        c->path = full ? full : "";
+        c->path = full != nullptr ? full : "";
       });
   XML_SetEntityDeclHandler(
       container.parser,

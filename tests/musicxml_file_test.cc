@@ -169,7 +169,7 @@ TEST(MusicXmlFile, FilesThatAreNotScoresAreSaid) {
   for (const Case& c : cases) {
     const MusicXmlScore got = read(c.xml);
     EXPECT_EQ(got.fault, c.fault) << c.what;
-    if (c.line) {
+    if (c.line != 0) {
       EXPECT_EQ(got.line, c.line) << c.what;
     }
     EXPECT_TRUE(got.notes.empty()) << c.what;

@@ -13,8 +13,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void put(Bytes* out, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i)
+template <int Size>
+void put(Bytes* out, uint32_t value) {
+  for (int i = 0; i < Size; ++i)
     out->push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
@@ -24,7 +25,7 @@ std::string deflated(const std::string& data) {
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
   stream.avail_out = static_cast<uInt>(out.size());
   deflate(&stream, Z_FINISH);
   out.resize(stream.total_out);
@@ -53,23 +54,23 @@ Bytes zip(const std::vector<Entry>& entries) {
         crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
               static_cast<uInt>(e.data.size())));
     auto header = [&](Bytes* to, bool central) {
-      put(to, central ? 0x02014b50 : 0x04034b50, 4);
-      if (central) put(to, 20, 2);
-      put(to, 20, 2);
-      put(to, 0, 2);
-      put(to, e.deflate ? 8 : 0, 2);
-      put(to, 0, 4);
-      put(to, crc, 4);
-      put(to, static_cast<uint32_t>(stored.size()), 4);
-      put(to, size, 4);
-      put(to, static_cast<uint32_t>(e.name.size()), 2);
-      put(to, 0, 2);
+      put<4>(to, central ? 0x02014b50 : 0x04034b50);
+      if (central) put<2>(to, 20);
+      put<2>(to, 20);
+      put<2>(to, 0);
+      put<2>(to, e.deflate ? 8 : 0);
+      put<4>(to, 0);
+      put<4>(to, crc);
+      put<4>(to, static_cast<uint32_t>(stored.size()));
+      put<4>(to, size);
+      put<2>(to, static_cast<uint32_t>(e.name.size()));
+      put<2>(to, 0);
       if (central) {
-        put(to, 0, 2);
-        put(to, 0, 2);
-        put(to, 0, 2);
-        put(to, 0, 4);
-        put(to, offset, 4);
+        put<2>(to, 0);
+        put<2>(to, 0);
+        put<2>(to, 0);
+        put<4>(to, 0);
+        put<4>(to, offset);
       }
       to->insert(to->end(), e.name.begin(), e.name.end());
     };
@@ -79,13 +80,13 @@ Bytes zip(const std::vector<Entry>& entries) {
   }
   const uint32_t start = static_cast<uint32_t>(out.size());
   out.insert(out.end(), directory.begin(), directory.end());
-  put(&out, 0x06054b50, 4);
-  put(&out, 0, 4);
-  put(&out, static_cast<uint32_t>(entries.size()), 2);
-  put(&out, static_cast<uint32_t>(entries.size()), 2);
-  put(&out, static_cast<uint32_t>(directory.size()), 4);
-  put(&out, start, 4);
-  put(&out, 0, 2);
+  put<4>(&out, 0x06054b50);
+  put<4>(&out, 0);
+  put<2>(&out, static_cast<uint32_t>(entries.size()));
+  put<2>(&out, static_cast<uint32_t>(entries.size()));
+  put<4>(&out, static_cast<uint32_t>(directory.size()));
+  put<4>(&out, start);
+  put<2>(&out, 0);
   return out;
 }
 
