@@ -84,11 +84,11 @@ double number(const std::string& text, double fallback) {
 // The element's name without a namespace prefix.
 const char* local(const char* name) {
   const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
+  return colon != nullptr ? colon + 1 : name;
 }
 
 const char* attribute(const char** attributes, const char* name) {
-  for (int i = 0; attributes[i]; i += 2) {
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
     if (std::strcmp(local(attributes[i]), name) == 0) return attributes[i + 1];
   }
   return nullptr;
@@ -192,163 +192,27 @@ class Reader {
     const Tag name = tag_of(local(raw));
     path_.push_back(name);
     text_.clear();
+    if (name == kLyric) count_lyric_line(attributes);
     const std::size_t depth = path_.size();
-    if (name == kLyric) {
-      const char* number_text = attribute(attributes, "number");
-      const double n = number(number_text ? number_text : "", 0);
-      if (n > score_->lyric_lines) score_->lyric_lines = static_cast<int>(n);
-    }
     if (depth == 1) {
       timewise_ = name == kScoreTimewise;
       if (!timewise_ && name != kScorePartwise) {
         score_->fault = kXmlNotScore;
         XML_StopParser(parser, XML_FALSE);
       }
-      return;
-    }
-    if (depth == 3 && is(1, kPartList) && is(2, kScorePart)) {
-      const char* id = attribute(attributes, "id");
-      declared_ = id ? id : "";
-    } else if (depth == 3 && is(1, kIdentification) && is(2, kCreator)) {
-      const char* type = attribute(attributes, "type");
-      composer_ = type && std::strcmp(type, "composer") == 0 &&
-                  score_->composer.empty() && !composer_found_;
-    } else if (depth == 2 && (timewise_ ? is(1, kMeasure) : is(1, kPart))) {
-      const char* value = attribute(attributes, timewise_ ? "number" : "id");
-      outer_ = value ? value : "";
-    } else if (depth == 3 && (timewise_ ? is(1, kMeasure) && is(2, kPart)
-                                        : is(1, kPart) && is(2, kMeasure))) {
-      const char* value = attribute(attributes, timewise_ ? "id" : "number");
-      const std::string inner = value ? value : "";
-      begin_measure(timewise_ ? inner : outer_, timewise_ ? outer_ : inner);
-    } else if (depth == 4 && in_measure()) {
-      content_ = name;
-      if (content_ == kNote) {
-        note_ = NoteElement{};
-        note_.begin = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
-      } else if (content_ == kAttributes) {
-        divisions_seen_ = transpose_seen_ = time_seen_ = false;
-      } else if (content_ == kBackup || content_ == kForward) {
-        duration_ = std::string();
-        duration_seen_ = false;
-      }
-    } else if (depth == 5 && in_measure() && content_ == kNote) {
-      if (name == kGrace) note_.grace = true;
-      if (name == kChord) note_.chord = true;
-      if (name == kCue) note_.cue = true;
-      if (name == kPitch) {
-        note_.pitched = true;
-        note_.step.clear();
-        note_.alter.clear();
-        note_.octave.clear();
-      }
-      if (name == kTie) {
-        const char* type = attribute(attributes, "type");
-        note_.ties.emplace_back(type ? type : "");
-      }
-      if ((name == kPlay || name == kListen) && note_.lyric_at == 0) {
-        note_.lyric_at =
-            static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
-      }
-    } else if (depth == 6 && in_measure() && content_ == kNote &&
-               is(4, kNotations) && name == kTied) {
-      const char* type = attribute(attributes, "type");
-      note_.tied.emplace_back(type ? type : "");
-    } else if (depth == 5 && in_measure() && content_ == kAttributes) {
-      in_transpose_ = name == kTranspose && !transpose_seen_;
-      in_time_ = name == kTime && !time_seen_;
-      if (in_transpose_) chromatic_ = octave_change_ = std::string();
-      if (in_time_) beat_type_text_.reset();
+    } else if (depth <= 3) {
+      start_outside(depth, attributes);
+    } else if (in_measure()) {
+      start_inside(parser, depth, name, attributes);
     }
   }
 
   void end(XML_Parser parser) {
     const std::size_t depth = path_.size();
-    const Tag name = path_.back();
-    // The element's text, trimmed, made only where it is wanted.
-    const auto text = [this] { return trimmed(text_); };
-    if (depth == 4 && is(1, kPartList) && is(2, kScorePart) &&
-        is(3, kPartName)) {
-      names_[declared_].first = text();
-    } else if (depth == 4 && is(1, kPartList) && is(2, kScorePart) &&
-               is(3, kPartAbbreviation)) {
-      names_[declared_].second = text();
-    } else if (depth == 3 && is(1, kWork) && name == kWorkTitle &&
-               work_title_.empty()) {
-      work_title_ = text();
-      work_title_found_ = true;
-    } else if (depth == 2 && name == kMovementTitle && !movement_title_found_) {
-      movement_title_ = text();
-      movement_title_found_ = true;
-    } else if (depth == 3 && is(1, kIdentification) && name == kCreator &&
-               composer_) {
-      score_->composer = text();
-      composer_found_ = true;
-      composer_ = false;
-    } else if (depth == 5 && in_measure() && content_ == kNote) {
-      if (name == kDuration)
-        note_.length = number(text(), 0) / part().divisions;
-      if (name == kVoice) {
-        const std::string voice = text();
-        note_.voice = voice.empty() ? "1" : voice;
-        if (!note_.voice_seen) note_.voice_text = voice;
-        note_.voice_seen = true;
-      }
-      if (name == kStaff && !note_.staff_seen) {
-        note_.staff = text();
-        note_.staff_seen = true;
-      }
-    } else if (depth == 6 && in_measure() && content_ == kNote &&
-               is(4, kPitch)) {
-      if (name == kStep) note_.step = text();
-      if (name == kAlter) note_.alter = text();
-      if (name == kOctave) note_.octave = text();
-    } else if (depth == 5 && in_measure() &&
-               (content_ == kBackup || content_ == kForward)) {
-      if (name == kDuration && !duration_seen_) {
-        duration_ = text();
-        duration_seen_ = true;
-      }
-    } else if (depth == 5 && in_measure() && content_ == kAttributes) {
-      if (name == kDivisions && !divisions_seen_) {
-        divisions_seen_ = true;
-        const double d = number(text(), part().divisions);
-        if (d != 0) part().divisions = d;
-      } else if (name == kTranspose && in_transpose_) {
-        transpose_seen_ = true;
-        part().transpose =
-            number(chromatic_, 0) + 12 * number(octave_change_, 0);
-      } else if (name == kTime && in_time_) {
-        time_seen_ = true;
-        if (beat_type_text_) {
-          const double b = number(*beat_type_text_, part().beat_type);
-          if (b != 0) part().beat_type = b;
-        }
-      }
-    } else if (depth == 6 && in_measure() && content_ == kAttributes) {
-      if (in_transpose_ && name == kChromatic && chromatic_.empty())
-        chromatic_ = text();
-      if (in_transpose_ && name == kOctaveChange && octave_change_.empty())
-        octave_change_ = text();
-      if (in_time_ && name == kBeatType && !beat_type_text_)
-        beat_type_text_ = std::make_unique<std::string>(text());
-    } else if (depth == 4 && in_measure()) {
-      if (name == kNote) {
-        if (note_.lyric_at == 0)
-          note_.lyric_at =
-              static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
-        end_note(parser);
-      }
-      if (name == kBackup)
-        measure_.cursor = std::max(
-            0.0, measure_.cursor - number(duration_, 0) / part().divisions);
-      if (name == kForward)
-        measure_.cursor += number(duration_, 0) / part().divisions;
-      content_ = kOther;
-    } else if (depth == 3 && measure_.part >= 0 &&
-               (timewise_ ? is(1, kMeasure) : is(1, kPart))) {
-      part().start += measure_.reached;
-      measure_ = Measure{};
+    if (depth >= 4 && in_measure()) {
+      end_inside(parser, depth, path_.back());
+    } else {
+      end_outside(depth, path_.back());
     }
     text_.clear();
     path_.pop_back();
@@ -371,11 +235,198 @@ class Reader {
   }
 
  private:
+  // The element's text, trimmed.
+  std::string text() const { return trimmed(text_); }
+  static std::string value(const char* attribute_value) {
+    return attribute_value != nullptr ? attribute_value : "";
+  }
+
+  void count_lyric_line(const char** attributes) {
+    const double n = number(value(attribute(attributes, "number")), 0);
+    if (n > score_->lyric_lines) score_->lyric_lines = static_cast<int>(n);
+  }
+
+  // Elements outside the measures' content: the part list, the creators,
+  // and the parts and measures themselves.
+  bool at_measure_level(std::size_t depth) const {
+    return depth == 3 && (timewise_ ? is(1, kMeasure) && is(2, kPart)
+                                    : is(1, kPart) && is(2, kMeasure));
+  }
+  void start_outside(std::size_t depth, const char** attributes) {
+    if (depth == 3 && is(1, kPartList) && is(2, kScorePart)) {
+      declared_ = value(attribute(attributes, "id"));
+    } else if (depth == 3 && is(1, kIdentification) && is(2, kCreator)) {
+      composer_ = value(attribute(attributes, "type")) == "composer" &&
+                  !composer_found_;
+    } else if (depth == 2 && (timewise_ ? is(1, kMeasure) : is(1, kPart))) {
+      outer_ = value(attribute(attributes, timewise_ ? "number" : "id"));
+    } else if (at_measure_level(depth)) {
+      const std::string inner =
+          value(attribute(attributes, timewise_ ? "id" : "number"));
+      begin_measure(timewise_ ? inner : outer_, timewise_ ? outer_ : inner);
+    }
+  }
+  void end_outside(std::size_t depth, Tag name) {
+    if (depth == 4 && is(1, kPartList) && is(2, kScorePart)) {
+      if (name == kPartName) names_[declared_].first = text();
+      if (name == kPartAbbreviation) names_[declared_].second = text();
+    } else if (depth == 3 && is(1, kWork) && name == kWorkTitle &&
+               !work_title_found_) {
+      work_title_ = text();
+      work_title_found_ = true;
+    } else if (depth == 2 && name == kMovementTitle && !movement_title_found_) {
+      movement_title_ = text();
+      movement_title_found_ = true;
+    } else if (depth == 3 && is(1, kIdentification) && name == kCreator &&
+               composer_) {
+      score_->composer = text();
+      composer_found_ = true;
+      composer_ = false;
+    } else if (at_measure_level(depth) && in_measure()) {
+      part().start += measure_.reached;
+      measure_ = Measure{};
+    }
+  }
+
+  // Elements of a measure's content, and theirs.
+  void start_inside(XML_Parser parser, std::size_t depth, Tag name,
+                    const char** attributes) {
+    if (depth == 4) {
+      start_content(parser, name);
+    } else if (depth == 5 && content_ == kNote) {
+      start_in_note(parser, name, attributes);
+    } else if (depth == 6 && content_ == kNote && is(4, kNotations) &&
+               name == kTied) {
+      note_.tied.push_back(value(attribute(attributes, "type")));
+    } else if (depth == 5 && content_ == kAttributes) {
+      in_transpose_ = name == kTranspose && !transpose_seen_;
+      in_time_ = name == kTime && !time_seen_;
+      if (in_transpose_) chromatic_ = octave_change_ = std::string();
+      if (in_time_) beat_type_text_.reset();
+    }
+  }
+  void start_content(XML_Parser parser, Tag name) {
+    content_ = name;
+    if (name == kNote) {
+      note_ = NoteElement{};
+      note_.begin = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+    } else if (name == kAttributes) {
+      divisions_seen_ = transpose_seen_ = time_seen_ = false;
+    } else if (name == kBackup || name == kForward) {
+      duration_ = std::string();
+      duration_seen_ = false;
+    }
+  }
+  void start_in_note(XML_Parser parser, Tag name, const char** attributes) {
+    switch (name) {
+      case kGrace:
+        note_.grace = true;
+        break;
+      case kChord:
+        note_.chord = true;
+        break;
+      case kCue:
+        note_.cue = true;
+        break;
+      case kPitch:
+        note_.pitched = true;
+        note_.step.clear();
+        note_.alter.clear();
+        note_.octave.clear();
+        break;
+      case kTie:
+        note_.ties.push_back(value(attribute(attributes, "type")));
+        break;
+      case kPlay:
+      case kListen:
+        if (note_.lyric_at == 0) {
+          note_.lyric_at =
+              static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void end_inside(XML_Parser parser, std::size_t depth, Tag name) {
+    if (depth == 4) {
+      end_content(parser, name);
+    } else if (depth == 5 && content_ == kNote) {
+      end_in_note(name);
+    } else if (depth == 6 && content_ == kNote && is(4, kPitch)) {
+      if (name == kStep) note_.step = text();
+      if (name == kAlter) note_.alter = text();
+      if (name == kOctave) note_.octave = text();
+    } else if (depth == 5 && (content_ == kBackup || content_ == kForward)) {
+      if (name == kDuration && !duration_seen_) {
+        duration_ = text();
+        duration_seen_ = true;
+      }
+    } else if (depth == 5 && content_ == kAttributes) {
+      end_in_attributes(name);
+    } else if (depth == 6 && content_ == kAttributes) {
+      end_in_attribute(name);
+    }
+  }
+  void end_in_attribute(Tag name) {
+    if (in_transpose_ && name == kChromatic && chromatic_.empty())
+      chromatic_ = text();
+    if (in_transpose_ && name == kOctaveChange && octave_change_.empty())
+      octave_change_ = text();
+    if (in_time_ && name == kBeatType && !beat_type_text_) {
+      beat_type_text_ = std::make_unique<std::string>(text());
+    }
+  }
+  void end_content(XML_Parser parser, Tag name) {
+    if (name == kNote) {
+      if (note_.lyric_at == 0) {
+        note_.lyric_at =
+            static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+      }
+      end_note(parser);
+    }
+    const double duration = number(duration_, 0) / part().divisions;
+    if (name == kBackup)
+      measure_.cursor = std::max(0.0, measure_.cursor - duration);
+    if (name == kForward) measure_.cursor += duration;
+    content_ = kOther;
+  }
+  void end_in_note(Tag name) {
+    if (name == kDuration) note_.length = number(text(), 0) / part().divisions;
+    if (name == kVoice) {
+      const std::string voice = text();
+      note_.voice = voice.empty() ? "1" : voice;
+      if (!note_.voice_seen) note_.voice_text = voice;
+      note_.voice_seen = true;
+    }
+    if (name == kStaff && !note_.staff_seen) {
+      note_.staff = text();
+      note_.staff_seen = true;
+    }
+  }
+  void end_in_attributes(Tag name) {
+    if (name == kDivisions && !divisions_seen_) {
+      divisions_seen_ = true;
+      const double d = number(text(), part().divisions);
+      if (d != 0) part().divisions = d;
+    } else if (name == kTranspose && in_transpose_) {
+      transpose_seen_ = true;
+      part().transpose = number(chromatic_, 0) + 12 * number(octave_change_, 0);
+    } else if (name == kTime && in_time_) {
+      time_seen_ = true;
+      if (beat_type_text_) {
+        const double b = number(*beat_type_text_, part().beat_type);
+        if (b != 0) part().beat_type = b;
+      }
+    }
+  }
+
   bool is(std::size_t at, Tag name) const { return path_[at] == name; }
   bool in_measure() const { return measure_.part >= 0; }
   Part& part() { return parts_[static_cast<std::size_t>(measure_.part)]; }
 
-  int index_of(std::vector<std::string>* list, const std::string& text) {
+  static int index_of(std::vector<std::string>* list, const std::string& text) {
     const auto found = std::find(list->begin(), list->end(), text);
     if (found != list->end()) return static_cast<int>(found - list->begin());
     list->push_back(text);
@@ -399,9 +450,9 @@ class Reader {
     if (p == 0) score_->measures.push_back({measure_.number, part().start});
   }
 
-  void end_note(XML_Parser parser) {
-    Part& in = part();
-    const NoteElement& n = note_;
+  // The note's moment in its measure (its chord's), the measure moved on
+  // past it; a chord's first note is where a direction may go.
+  double moment(const NoteElement& n) {
     const double at = n.chord ? measure_.chord_start : measure_.cursor;
     if (!n.chord) {
       measure_.chord_start = measure_.cursor;
@@ -412,6 +463,26 @@ class Reader {
       measure_.staff_written =
           n.staff_seen ? index_of(&score_->texts, n.staff) : -1;
     }
+    return at;
+  }
+
+  // A grace note's place among those before its moment in its voice (a
+  // chord's notes sharing the first's).
+  int grace_order(int voice, double at, bool chord) {
+    const std::pair<int, double> slot{voice, at};
+    const auto g = measure_.graces.find(slot);
+    if (!chord) {
+      const int order = g == measure_.graces.end() ? 0 : g->second + 1;
+      measure_.graces[slot] = order;
+      return order;
+    }
+    return g == measure_.graces.end() ? 0 : g->second;
+  }
+
+  void end_note(XML_Parser parser) {
+    Part& in = part();
+    const NoteElement& n = note_;
+    const double at = moment(n);
     measure_.reached = std::max(measure_.reached, measure_.cursor);
     if (!n.pitched || n.cue) return;
     const double alter = number(n.alter, 0);
@@ -442,16 +513,7 @@ class Reader {
         return;
       }
     }
-    int order = -1;
-    if (n.grace) {
-      const std::pair<int, double> slot{voice, at};
-      if (!n.chord) {
-        const auto g = measure_.graces.find(slot);
-        measure_.graces[slot] = g == measure_.graces.end() ? 0 : g->second + 1;
-      }
-      const auto g = measure_.graces.find(slot);
-      order = g == measure_.graces.end() ? 0 : g->second;
-    }
+    const int order = n.grace ? grace_order(voice, at, n.chord) : -1;
     const std::size_t element_end =
         static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)) +
         static_cast<std::size_t>(XML_GetCurrentByteCount(parser));
