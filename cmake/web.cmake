@@ -61,7 +61,7 @@ set(web_link_options
   --js-library=${module_dir}/library_streams.js
 )
 set(program_exports _main,_exit,_malloc,_free,_dodeca_analyse,_dodeca_count_rows,_dodeca_nth_row,_dodeca_set_class,_dodeca_segments_of_class,_dodeca_class_prime)
-set(scores_exports _dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row)
+set(scores_exports _dodeca_find_statements,_dodeca_propose_row,_dodeca_find_woven_statements,_dodeca_propose_woven_row,_dodeca_read_score,_dodeca_mark_score)
 set(web_link_depends ${module_dir}/library_streams.js
   ${module_dir}/pitch_classes_post.js ${module_dir}/post.js)
 
@@ -80,8 +80,11 @@ target_include_directories(dodeca_lib PRIVATE ${module_dir})
 add_executable(dodeca_scores ${PROJECT_SOURCE_DIR}/src/statements.cc
   ${PROJECT_SOURCE_DIR}/src/woven_statements.cc ${PROJECT_SOURCE_DIR}/src/sort_items.cc
   ${PROJECT_SOURCE_DIR}/src/operations.cc ${PROJECT_SOURCE_DIR}/src/pitch_class.cc
-  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc)
+  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc ${module_dir}/score_files_json.cc)
 target_include_directories(dodeca_scores PRIVATE ${PROJECT_SOURCE_DIR}/src ${module_dir})
+target_link_libraries(dodeca_scores PRIVATE dodeca_score_files)
+# The readers are as fast at -Oz as the parser lets them be.
+target_compile_options(dodeca_score_files PRIVATE -Oz)
 # Loaded only with a score, so speed before size: the 2,000 notes of the
 # benchmark's woven texture take 0.6 s at -O2, 0.9 s at -Oz.
 target_compile_options(dodeca_scores PRIVATE -O2)
@@ -98,16 +101,17 @@ target_link_options(dodeca_scores PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=_malloc,_free,${scores_exports}
-  --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/scores_post.js)
+  --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/scores_post.js
+  --post-js=${module_dir}/score_files_post.js)
 set_property(TARGET dodeca_scores APPEND PROPERTY LINK_DEPENDS
-  ${module_dir}/pitch_classes_post.js ${module_dir}/scores_post.js)
+  ${module_dir}/pitch_classes_post.js ${module_dir}/scores_post.js ${module_dir}/score_files_post.js)
 
 # The program with the search in it, for the single file: one module costs
 # less inside one file than two, each with its runtime and its glue.
 add_executable(dodeca_full ${PROJECT_SOURCE_DIR}/src/main.cc
-  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc)
+  ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc ${module_dir}/score_files_json.cc)
 target_include_directories(dodeca_full PRIVATE ${module_dir})
-target_link_libraries(dodeca_full PRIVATE dodeca_lib)
+target_link_libraries(dodeca_full PRIVATE dodeca_lib dodeca_score_files)
 target_link_options(dodeca_full PRIVATE ${web_link_options}
   # As the search's own module: a large texture takes more than 16 MB.
   -sALLOW_MEMORY_GROWTH=1
@@ -115,9 +119,9 @@ target_link_options(dodeca_full PRIVATE ${web_link_options}
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${program_exports},${scores_exports}
   --post-js=${module_dir}/pitch_classes_post.js --post-js=${module_dir}/post.js
-  --post-js=${module_dir}/scores_post.js)
+  --post-js=${module_dir}/scores_post.js --post-js=${module_dir}/score_files_post.js)
 set_property(TARGET dodeca_full APPEND PROPERTY LINK_DEPENDS ${web_link_depends}
-  ${module_dir}/scores_post.js)
+  ${module_dir}/scores_post.js ${module_dir}/score_files_post.js)
 
 target_link_options(dodeca PRIVATE ${web_link_options}
   -sEXPORTED_FUNCTIONS=${program_exports}

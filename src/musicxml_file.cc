@@ -41,6 +41,7 @@ struct NoteElement {
   std::vector<std::string> ties;
   std::vector<std::string> tied;
   std::size_t begin = 0;
+  bool has_id = false;
   std::size_t lyric_at = 0;
   // Its <voice> and <staff> as written.
   bool voice_seen = false;
@@ -292,7 +293,7 @@ class Reader {
   void start_inside(XML_Parser parser, std::size_t depth, Tag name,
                     const char** attributes) {
     if (depth == 4) {
-      start_content(parser, name);
+      start_content(parser, name, attributes);
     } else if (depth == 5 && content_ == kNote) {
       start_in_note(parser, name, attributes);
     } else if (depth == 6 && content_ == kNote && is(4, kNotations) &&
@@ -305,11 +306,12 @@ class Reader {
       if (in_time_) beat_type_text_.reset();
     }
   }
-  void start_content(XML_Parser parser, Tag name) {
+  void start_content(XML_Parser parser, Tag name, const char** attributes) {
     content_ = name;
     if (name == kNote) {
       note_ = NoteElement{};
       note_.begin = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+      note_.has_id = attribute(attributes, "id") != nullptr;
     } else if (name == kAttributes) {
       divisions_seen_ = transpose_seen_ = time_seen_ = false;
     } else if (name == kBackup || name == kForward) {
@@ -520,7 +522,8 @@ class Reader {
     in.notes.push_back({measure_.part, voice, in.start + at, ends, order, key,
                         measure_.number, 1 + at * in.beat_type / 4, n.begin,
                         element_end, n.lyric_at, measure_.chord_begin,
-                        measure_.voice_written, measure_.staff_written});
+                        measure_.voice_written, measure_.staff_written,
+                        n.has_id});
     if (has("start")) in.tied[tie] = in.notes.size() - 1;
   }
 

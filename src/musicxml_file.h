@@ -42,6 +42,8 @@ struct XmlNote {
   /// into MusicXmlScore::texts, or -1 where it has none.
   int voice_written;
   int staff_written;
+  /// Whether its element has an id of its own.
+  bool has_id;
 };
 
 struct XmlMeasure {

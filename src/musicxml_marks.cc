@@ -59,12 +59,42 @@ struct Insertion {
   std::string text;
 };
 
+// Where the name of the start tag at `begin` ends, in code units of
+// `unit` bytes.
+std::size_t after_name(const unsigned char* bytes, std::size_t size,
+                       std::size_t begin, std::size_t unit, bool big) {
+  std::size_t at = begin + unit;
+  for (; at + unit <= size; at += unit) {
+    const unsigned char c = unit == 1 ? bytes[at] : bytes[at + (big ? 1 : 0)];
+    const unsigned char other = unit == 1 ? 0 : bytes[at + (big ? 0 : 1)];
+    if (other == 0 && (c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+                       c == '>' || c == '/'))
+      break;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::string mark_musicxml(const char* bytes, std::size_t size,
                           const MusicXmlScore& score,
-                          const std::vector<ScoreMark>& marks) {
+                          const std::vector<ScoreMark>& marks, MarkUse use) {
+  const auto* unsigned_bytes = reinterpret_cast<const unsigned char*>(bytes);
+  const bool big =
+      size >= 2 && unsigned_bytes[0] == 0xfe && unsigned_bytes[1] == 0xff;
+  const bool little =
+      size >= 2 && unsigned_bytes[0] == 0xff && unsigned_bytes[1] == 0xfe;
   std::vector<Insertion> insertions;
+  if (use == kMarkForDrawing) {
+    for (std::size_t i = 0; i < score.notes.size(); ++i) {
+      const XmlNote& note = score.notes[i];
+      if (note.has_id) continue;
+      insertions.push_back({after_name(unsigned_bytes, size, note.begin,
+                                       big || little ? 2 : 1, big),
+                            insertions.size(),
+                            " id=\"nota-" + std::to_string(i) + "\""});
+    }
+  }
   // The lyric lines each note has, from the score's own on: a mark takes
   // the first line none of its notes has yet.
   std::map<int, std::set<int>> lines;
@@ -89,28 +119,42 @@ std::string mark_musicxml(const char* bytes, std::size_t size,
           "<staff>" + escaped(score.texts[first.staff_written]) + "</staff>";
     direction += "</direction>";
     insertions.push_back({first.chord_begin, insertions.size(), direction});
-    const std::string number = std::to_string(score.lyric_lines + own);
+    // Each number's note; for drawing, a chord's numbers together under the
+    // first of its notes marked, as an engraver sets a chord's lyrics at one
+    // place, one over the other.
+    std::map<std::size_t, std::pair<std::size_t, std::vector<int>>> numbers;
     for (std::size_t i = 0; i < mark.notes.size(); ++i) {
       if (mark.orders[i] == 0) continue;
       const XmlNote& note =
           score.notes[static_cast<std::size_t>(mark.notes[i])];
+      const std::size_t key =
+          use == kMarkForDrawing ? note.chord_begin : note.begin;
+      auto found = numbers.find(key);
+      if (found == numbers.end()) {
+        numbers[key] = {note.lyric_at, {mark.orders[i]}};
+      } else {
+        found->second.first = std::min(found->second.first, note.lyric_at);
+        found->second.second.push_back(mark.orders[i]);
+      }
+    }
+    const std::string number = std::to_string(score.lyric_lines + own);
+    for (auto& [key, place] : numbers) {
+      std::vector<int>& orders = place.second;
+      std::sort(orders.begin(), orders.end());
+      std::string text;
+      for (int order : orders)
+        text += (text.empty() ? "" : "\u00b7") + std::to_string(order);
       insertions.push_back(
-          {note.lyric_at, insertions.size(),
+          {place.first, insertions.size(),
            "<lyric number=\"" + number +
                "\" name=\"serie\" placement=\"below\"><syllabic>single" +
-               "</syllabic><text>" + std::to_string(mark.orders[i]) +
-               "</text></lyric>"});
+               "</syllabic><text>" + text + "</text></lyric>"});
     }
   }
   std::sort(insertions.begin(), insertions.end(),
             [](const Insertion& a, const Insertion& b) {
               return a.at != b.at ? a.at < b.at : a.order < b.order;
             });
-  const auto* unsigned_bytes = reinterpret_cast<const unsigned char*>(bytes);
-  const bool big =
-      size >= 2 && unsigned_bytes[0] == 0xfe && unsigned_bytes[1] == 0xff;
-  const bool little =
-      size >= 2 && unsigned_bytes[0] == 0xff && unsigned_bytes[1] == 0xfe;
   std::string out;
   std::size_t from = 0;
   for (const Insertion& insertion : insertions) {

@@ -20,10 +20,17 @@ struct ScoreMark {
   std::vector<int> orders;
 };
 
+/// For a file, each number under its note; for drawing, also each note's
+/// element given the id "nota-i" (i its index among the score's notes; an
+/// element with an id of its own keeps it), and a chord's numbers joined
+/// under its first note marked ("4·5·6").
+enum MarkUse { kMarkFile, kMarkForDrawing };
+
 /// The `size` bytes at `bytes`, which read_musicxml read as `score`, with
 /// `marks` added. A file in UTF-16 gets its marks in UTF-16.
 std::string mark_musicxml(const char* bytes, std::size_t size,
                           const MusicXmlScore& score,
-                          const std::vector<ScoreMark>& marks);
+                          const std::vector<ScoreMark>& marks,
+                          MarkUse use = kMarkFile);
 
 #endif  // DODECA_MUSICXML_MARKS_H_
