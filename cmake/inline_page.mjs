@@ -37,8 +37,13 @@ const read = (file) => fs.readFileSync(file, 'utf8');
 // asked, import('…/name.js'), is found from the module that asks for it and
 // becomes import('./name.js'): such modules sit beside the page.
 const lazyModules = new Map();
-function inlineModule(file, seen = new Set()) {
-  if (seen.has(file)) return '';
+const inlineModule = (file, seen = new Set()) => {
+  const { before, body } = inlineParts(file, seen);
+  return before + body;
+};
+// A module's inlined imports, and its own code.
+function inlineParts(file, seen) {
+  if (seen.has(file)) return { before: '', body: '' };
   seen.add(file);
   const here = path.dirname(file);
   const source = sourceOf(file);
@@ -51,7 +56,7 @@ function inlineModule(file, seen = new Set()) {
     lazyModules.set(name, path.join(here, dep));
     return `import('./${name}')`;
   });
-  return before + body.replace(/^export default \w+;$/m, '').replace(/^export /gm, '');
+  return { before, body: body.replace(/^export default \w+;$/m, '').replace(/^export /gm, '') };
 }
 
 // The script without its comments and indentation, which the site keeps to
@@ -104,7 +109,20 @@ ${licence('Licencias del código de terceros', notices)}
   replaceOnce(/<script type="module" src="page.js"><\/script>/,
     `<script type="application/gzip" id="dodeca-wasm">${packed}</script>\n<script type="module" src="page.js"></script>`);
 }
-let script = inlineModule(path.join(sources, 'page.js'));
+// The score worker's module: in the single file, part of the page's script,
+// which the worker runs too (the page's own code only where there is a
+// document); beside the site's page, a file of its own.
+const workerModule = path.join(sources, 'score/score_worker.js');
+let script;
+if (wasm) {
+  const seen = new Set();
+  const worker = inlineModule(workerModule, seen);
+  const page = inlineParts(path.join(sources, 'page.js'), seen);
+  script = `${worker}${page.before}if (typeof document !== 'undefined') {\n${page.body}\n}\n`;
+} else {
+  script = inlineModule(path.join(sources, 'page.js'));
+  fs.writeFileSync(path.join(path.dirname(out), 'score_worker.js'), minify(inlineModule(workerModule)));
+}
 // The modules loaded when asked: beside the site's page, or, in the single
 // file, inside it, their exports an object made when the page starts.
 for (const [lazy, file] of lazyModules) {
@@ -127,8 +145,14 @@ for (const [lazy, file] of lazyModules) {
     fs.writeFileSync(path.join(path.dirname(out), lazy), minify(source));
   }
 }
-script = wasm ? execFileSync(esbuild, ['--minify', '--format=esm', '--log-level=warning'], { input: script, encoding: 'utf8' })
+// In the single file, the same script runs as the page's module and as the
+// score worker's classic script (no browser runs a module worker from a
+// page opened from disk): strict, and with no import.meta, which only the
+// site's page needs.
+script = wasm ? `"use strict";\n${execFileSync(esbuild, ['--minify', '--format=esm', '--log-level=warning',
+  '--define:import.meta.url=location.href'], { input: script, encoding: 'utf8' })}`
   : minify(script);
+if (wasm && /\bimport\.meta\b|^\s*(import|export)\s/m.test(script)) throw new Error('inline_page: the single file\'s script is not a classic script');
 if (/<\/script/i.test(script)) throw new Error('inline_page: a script holds </script');
-replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module">\n${script}</script>`);
+replaceOnce(/<script type="module" src="page.js"><\/script>/, `<script type="module" id="dodeca-script">\n${script}</script>`);
 fs.writeFileSync(out, html);

@@ -138,7 +138,8 @@ endif()
 
 set(page_files index.html style.css page.js contents.js row/console.js row/forms.js row/matrix_table.js row/player.js row/exports.js
   row/analysis_view.js row/rotations_view.js row/spelling.js row/staff.js row/glyphs.js row/keyboard.js row/midi.js
-  score/score_view.js score/score_reader.js score/drawing_view.js score/roll_view.js score/engraving.js
+  score/score_view.js score/score_client.js score/score_worker.js score/score_search.js
+  score/score_notes.js score/drawing_view.js score/roll_view.js score/engraving.js
   score/note_choice.js
   sets/set_view.js)
 list(TRANSFORM page_files PREPEND ${web_dir}/ OUTPUT_VARIABLE page_sources)
@@ -151,7 +152,7 @@ if(NOT EXISTS ${verovio_js})
   message(FATAL_ERROR "${verovio_js} not found: run npm ci in ${PROJECT_SOURCE_DIR}")
 endif()
 add_custom_command(
-  OUTPUT site/index.html site/score_reader.js site/dodeca_scores.js dodeca.html verovio-toolkit-wasm.js
+  OUTPUT site/index.html site/score_worker.js site/dodeca_scores.js dodeca.html verovio-toolkit-wasm.js
   COMMAND ${CMAKE_COMMAND} -E rm -rf site
   COMMAND ${CMAKE_COMMAND} -E make_directory site
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:dodeca>/dodeca.wasm

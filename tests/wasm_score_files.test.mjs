@@ -48,23 +48,12 @@ const files = {
   'neither MusicXML nor MIDI': 'Do Re Mi',
 };
 
-// What the module gives, from the native reading: the texts, then each
-// note's eight numbers and each measure's two.
+// What the module gives, from the native reading: the texts, and the
+// numbers as they are.
 function expected(native) {
   if (native.fault) return native;
   const { texts, notes, measures } = native;
-  const out = [];
-  for (let f = 0; f < notes.length; f += 8) {
-    const [part, voice, time, end, grace, key, measure, beat] = notes.slice(f, f + 8);
-    out.push({
-      part, voice: texts.voices[voice], time, end, grace: grace < 0 ? null : grace, key, pc: key % 12,
-      measure: texts.measureNumbers[measure], beat,
-    });
-  }
-  const starts = [];
-  for (let m = 0; m < measures.length; m += 2) starts.push({ number: texts.measureNumbers[measures[m]], time: measures[m + 1] });
-  const { format, title, composer, parts, microtones } = texts;
-  return { format, title, composer, parts, measures: starts, notes: out, microtones };
+  return { ...texts, notes: new Float64Array(notes), measures: new Float64Array(measures) };
 }
 
 const native = (...args) => {
@@ -92,9 +81,9 @@ test('marked, for a file and for drawing, as natively', () => {
   for (const name of ['the study', 'the study in UTF-16', 'the study as .mxl', 'the study as MIDI', 'the double canon']) {
     const file = path.join(dir, name.replace(/\W+/g, '-'));
     const bytes = new Uint8Array(fs.readFileSync(file));
-    const { notes } = dodeca.readScore(bytes);
+    const count = dodeca.readScore(bytes).notes.length / 8;
     const marks = [];
-    for (let first = 0; first + 12 <= notes.length; first += 12) {
+    for (let first = 0; first + 12 <= count; first += 12) {
       marks.push({ label: `serie ${marks.length + 1}`, notes: Array.from({ length: 12 }, (_, k) => ({ note: first + k, order: k + 1 })) });
     }
     for (const use of ['file', 'drawing']) {

@@ -267,7 +267,7 @@ export function studyMidi(row) {
 
 // A zip of `entries` ({ name, data, size }), each deflated; `size` is what
 // the directory says the entry inflates to (its true size unless given).
-// No checksums: the page's reader does not need them.
+// Each entry's checksum is its data's, as a zip tool writes it.
 export function zipOf(entries) {
   const locals = [];
   const directory = [];
@@ -282,6 +282,7 @@ export function zipOf(entries) {
       if (at === 6) b.writeUInt16LE(20, 4);
       b.writeUInt16LE(20, at);
       b.writeUInt16LE(8, at + 4);
+      b.writeUInt32LE(zlib.crc32(data), at + 10);
       b.writeUInt32LE(packed.length, at + 14);
       b.writeUInt32LE(size ?? data.length, at + 18);
       b.writeUInt16LE(fileName.length, at + 22);

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "json_number.h"
 #include "midi_file.h"
 #include "midi_marks.h"
@@ -74,7 +78,7 @@ std::string texts(const char* format, const std::string& title,
                   const std::vector<std::string>& parts,
                   const std::vector<std::string>& voices,
                   const std::vector<std::string>& measure_numbers,
-                  int microtones) {
+                  int microtones, const std::vector<int>& tracks) {
   std::string out = "{\"format\":\"";
   out += format;
   out += "\",\"title\":";
@@ -86,6 +90,14 @@ std::string texts(const char* format, const std::string& title,
   strings(out, "measureNumbers", measure_numbers);
   out += ",\"microtones\":";
   append_number(out, microtones);
+  if (!tracks.empty()) {
+    out += ",\"partTracks\":[";
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      if (i > 0) out += ',';
+      append_number(out, tracks[i]);
+    }
+    out += ']';
+  }
   out += '}';
   return out;
 }
@@ -119,13 +131,13 @@ ScoreFault fault_of(MxlFault fault) {
 }
 
 void read_xml(const char* bytes, std::size_t size, const char* format,
-              ScoreRead* out) {
-  const MusicXmlScore score = read_musicxml(bytes, size);
+              ReadProgress progress, ScoreRead* out) {
+  const MusicXmlScore score = read_musicxml(bytes, size, progress);
   out->fault = fault_of(score.fault);
   out->detail = score.line;
   if (out->fault != kScoreRead) return;
   out->texts = texts(format, score.title, score.composer, score.part_names,
-                     score.voices, score.measure_numbers, score.microtones);
+                     score.voices, score.measure_numbers, score.microtones, {});
   out->notes.reserve(score.notes.size() * kNoteFields);
   for (const XmlNote& n : score.notes) {
     out->notes.insert(
@@ -174,13 +186,14 @@ void read_midi(const unsigned char* bytes, std::size_t size, ScoreRead* out) {
   }
   for (const MidiMeasure& m : file.measures)
     out->measures.insert(out->measures.end(), {number_index(m.number), m.time});
-  out->texts =
-      texts("midi", file.title, "", file.part_names, voices, numbers, 0);
+  out->texts = texts("midi", file.title, "", file.part_names, voices, numbers,
+                     0, file.part_tracks);
 }
 
 }  // namespace
 
-ScoreRead read_score_file(const unsigned char* bytes, std::size_t size) {
+ScoreRead read_score_file(const unsigned char* bytes, std::size_t size,
+                          ReadProgress progress) {
   ScoreRead out;
   if (size == 0) {
     out.fault = kScoreEmpty;
@@ -198,11 +211,13 @@ ScoreRead read_score_file(const unsigned char* bytes, std::size_t size) {
       const MxlScore inside = read_mxl(bytes, size, kLargestScore);
       out.fault = fault_of(inside.fault);
       if (out.fault == kScoreRead)
-        read_xml(inside.bytes.data(), inside.bytes.size(), "mxl", &out);
+        read_xml(inside.bytes.data(), inside.bytes.size(), "mxl", progress,
+                 &out);
       break;
     }
     case kMusicXml:
-      read_xml(reinterpret_cast<const char*>(bytes), size, "musicxml", &out);
+      read_xml(reinterpret_cast<const char*>(bytes), size, "musicxml", progress,
+               &out);
       break;
     default:
       out.fault = kScoreUnknown;
@@ -242,6 +257,18 @@ std::string mark_score_file(const unsigned char* bytes, std::size_t size,
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// How far the reading got, for the host to show.
+EM_JS(void, report_progress, (double done, double size), {
+  if (Module['onScoreProgress']) Module['onScoreProgress'](done, size);
+});
+void progress(std::size_t done, std::size_t size, void*) {
+  report_progress(static_cast<double>(done), static_cast<double>(size));
+}
+#else
+constexpr ReadProgress progress = nullptr;
+#endif
+
 int address(const void* at) {
   return static_cast<int>(reinterpret_cast<std::uintptr_t>(at));
 }
@@ -251,7 +278,7 @@ int address(const void* at) {
 const int* dodeca_read_score(const unsigned char* bytes, std::size_t size) {
   static ScoreRead read;
   static int answer[7];
-  read = read_score_file(bytes, size);
+  read = read_score_file(bytes, size, progress);
   answer[0] = read.fault;
   answer[1] = read.detail;
   answer[2] = address(read.texts.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "musicxml_file.h"
 #include "musicxml_marks.h"
 
 /// Why a file was not read; the page words each in Spanish. `detail` is
@@ -42,7 +43,7 @@ struct ScoreRead {
   ScoreFault fault = kScoreRead;
   int detail = 0;
   /// {"format", "title", "composer", "parts", "voices", "measureNumbers",
-  /// "microtones"}.
+  /// "microtones"}, and for MIDI "partTracks", each part's track from 0.
   std::string texts;
   std::vector<double> notes;
   /// Each measure as its number (an index into the measure numbers) and
@@ -50,7 +51,9 @@ struct ScoreRead {
   std::vector<double> measures;
 };
 
-ScoreRead read_score_file(const unsigned char* bytes, std::size_t size);
+/// `progress`, if given, is told how far a MusicXML score's reading got.
+ScoreRead read_score_file(const unsigned char* bytes, std::size_t size,
+                          ReadProgress progress = nullptr);
 
 /// The file read as read_score_file reads it with `marks` on it: MusicXML
 /// (an .mxl's score, uncompressed) or MIDI, a MIDI file's marks a marker at

@@ -1,11 +1,14 @@
 // A score file read by the core's readers, and given back marked.
-// readScore(bytes) gives { format, title, composer, parts, measures, notes,
-// microtones }: format 'musicxml', 'mxl' or 'midi'; parts their names (''
-// for none); measures [{ number, time }] where each measure begins; notes
-// [{ part, voice, time, end, grace, key, pc, measure, beat }] (times in
-// quarter notes, grace a grace note's place among those before the same
-// moment, else null; key the sounding MIDI number). A file that cannot be
-// read gives { fault, detail }, fault one of the names below.
+// readScore(bytes) gives { format, title, composer, parts, voices,
+// measureNumbers, microtones, notes, measures }: format 'musicxml', 'mxl' or
+// 'midi'; parts their names ('' for none), and for MIDI partTracks, each
+// part's track from 0; notes a Float64Array of eight
+// numbers a note (part, voice, start, end, grace, key, measure, beat: voice
+// and measure indices into voices and measureNumbers, times in quarter
+// notes, grace a grace note's place among those before the same moment or
+// -1, key the sounding MIDI number) and measures one of two a measure
+// (its number's index, where it begins). A file that cannot be read gives
+// { fault, detail }, fault one of the names below.
 // markScore(bytes, marks, drawing) gives the file with marks [{ label,
 // notes: [{ note, order }] }] (note an index into the notes, order its
 // number in the statement, null for none) as bytes: MusicXML, or MIDI.
@@ -30,25 +33,9 @@ Module['readScore'] = function (bytes) {
     var answer = Array.from(HEAP32.subarray(answerAt, answerAt + 7));
     if (answer[0] !== 0) return { fault: scoreFaults[answer[0]], detail: answer[1] };
     var texts = JSON.parse(UTF8ToString(answer[2]));
-    var fields = HEAPF64.subarray(answer[3] >> 3, (answer[3] >> 3) + 8 * answer[4]);
-    var notes = new Array(answer[4]);
-    for (var i = 0, f = 0; i < notes.length; i++, f += 8) {
-      var key = fields[f + 5];
-      notes[i] = {
-        part: fields[f], voice: texts.voices[fields[f + 1]], time: fields[f + 2], end: fields[f + 3],
-        grace: fields[f + 4] < 0 ? null : fields[f + 4], key: key, pc: ((key % 12) + 12) % 12,
-        measure: texts.measureNumbers[fields[f + 6]], beat: fields[f + 7],
-      };
-    }
-    var starts = HEAPF64.subarray(answer[5] >> 3, (answer[5] >> 3) + 2 * answer[6]);
-    var measures = new Array(answer[6]);
-    for (var m = 0; m < measures.length; m++) {
-      measures[m] = { number: texts.measureNumbers[starts[2 * m]], time: starts[2 * m + 1] };
-    }
-    return {
-      format: texts.format, title: texts.title, composer: texts.composer, parts: texts.parts,
-      measures: measures, notes: notes, microtones: texts.microtones,
-    };
+    texts.notes = HEAPF64.slice(answer[3] >> 3, (answer[3] >> 3) + 8 * answer[4]);
+    texts.measures = HEAPF64.slice(answer[5] >> 3, (answer[5] >> 3) + 2 * answer[6]);
+    return texts;
   });
 };
 

@@ -1,7 +1,7 @@
-// The row in a score: a MusicXML or MIDI file opened on the page (read by
-// score_reader.js, loaded the first time), its notes in lines (each voice,
-// each part, the whole score), and the core's statements of the row's forms
-// in them laid out: where each is, the near ones, the rows woven through the
+// The row in a score: a MusicXML or MIDI file opened on the page, read and
+// searched by the core in a worker (score_client.js), its notes in lines
+// (each voice, each part, the whole score), and the core's statements of the
+// row's forms in them laid out: where each is, the near ones, the rows woven through the
 // texture from part to part among the notes no line holds, the notes that
 // belong to none, and the row the score seems to use when none is typed.
 // The score comes back with the forms marked, and the list as CSV; it is
@@ -12,70 +12,29 @@ import { csv, saveFile } from '../row/exports.js';
 import { formNotes, labelOf, notations } from '../row/forms.js';
 import { createDrawing } from './drawing_view.js';
 import { createRoll } from './roll_view.js';
+import { createScoreClient, WorkerFailed } from './score_client.js';
+import { scoreOf } from './score_notes.js';
+import { whereOf } from './score_search.js';
 
 // A number as the page writes it: a comma before the decimals, at most two.
 const decimal = (x) => String(Math.round(x * 100) / 100).replace('.', ',');
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
-const mod12 = (x) => ((x % 12) + 12) % 12;
 
-// A woven statement's form as the analysis names operations ({ op, n } of
-// Tn, TnI and their retrogrades on `row`), so that its label and its notes
-// come from the same code as the other statements'. The core numbers it as
-// its label with "0 = primera nota": In begins n above the row's first note.
-const operations = { P: 'T', I: 'TI', R: 'RT', RI: 'RTI' };
-const asOperation = ({ op, n }, row) => {
-  const kind = operations[op];
-  return { op: kind, n: kind.endsWith('I') ? mod12(n + 2 * row[0]) : n };
+// What a file the reader could not read is, said to the person.
+const faultMessages = {
+  'empty': () => 'El archivo está vacío.',
+  'too-large': () => 'El archivo ocupa más de 100 MB: es demasiado grande para leerlo aquí.',
+  'unknown': () => 'El archivo no es una partitura MusicXML (.musicxml, .xml, .mxl) ni MIDI (.mid).',
+  'no-notes': () => 'La partitura no tiene notas con altura.',
+  'malformed': (line) => `El archivo XML está mal formado${line ? ` (línea ${line})` : ''}: no se puede leer.`,
+  'entities': () => 'El archivo declara entidades XML propias; por seguridad, esta página no lo lee.',
+  'not-musicxml': () => 'El archivo XML no es una partitura MusicXML.',
+  'mxl-damaged': () => 'El archivo .mxl está dañado o incompleto: no se puede leer.',
+  'mxl-too-large': () => 'La partitura comprimida ocuparía más de 100 MB al descomprimirla: no se lee.',
+  'mxl-no-score': () => 'El archivo .mxl no dice dónde está la partitura.',
+  'midi-damaged': (track) => `El archivo MIDI está incompleto o dañado${track ? ` (pista ${track})` : ''}.`,
+  'midi-format-2': () => 'Es un archivo MIDI de formato 2 (pistas independientes), que esta página no lee.',
 };
-
-// The score's notes as lines: each voice of each part, each part, and the
-// whole score; a line's events are its notes that begin at the same moment
-// (a grace note alone, just before), in time order.
-function linesOf(score) {
-  // Each note's moment, and its place among the grace notes before it (the
-  // note itself after them): the order of a line's events.
-  const count = score.notes.length;
-  const moments = new Float64Array(count);
-  const slots = new Float64Array(count);
-  score.notes.forEach((note, i) => {
-    moments[i] = Math.round(note.time * 1e6);
-    slots[i] = note.grace === null ? 1e9 : note.grace;
-  });
-  const byTime = (a, b) => moments[a] - moments[b] || slots[a] - slots[b];
-  const line = (kind, part, voice, indices) => {
-    indices.sort(byTime);
-    const events = [];
-    let last = null;
-    for (const i of indices) {
-      if (last && byTime(last.notes[0], i) === 0) {
-        last.notes.push(i);
-        last.set |= 1 << score.notes[i].pc;
-      } else {
-        last = { notes: [i], set: 1 << score.notes[i].pc };
-        events.push(last);
-      }
-    }
-    for (const event of events) {
-      event.pcs = [];
-      for (let p = 0; p < 12; p++) if (event.set & (1 << p)) event.pcs.push(p);
-    }
-    return { kind, part, voice, events };
-  };
-  const voices = new Map();
-  const parts = score.parts.map(() => []);
-  score.notes.forEach((note, i) => {
-    const key = `${note.part} ${note.voice}`;
-    if (!voices.has(key)) voices.set(key, { part: note.part, voice: note.voice, notes: [] });
-    voices.get(key).notes.push(i);
-    parts[note.part].push(i);
-  });
-  const ordered = [...voices.values()].sort((a, b) => a.part - b.part);
-  return [
-    ...ordered.map((v) => line('voz', v.part, v.voice, v.notes)),
-    ...parts.flatMap((notes, p) => (notes.length ? [line('parte', p, null, notes)] : [])),
-    line('partitura', null, null, score.notes.map((_, i) => i)),
-  ];
-}
 
 // `elements`: the section's parts by role; `scoresSettings()` the settings
 // (or their promise) for the module that searches scores, loaded when a
@@ -84,15 +43,9 @@ function linesOf(score) {
 // `player` plays a statement at `perMinute()` quarter notes a minute.
 export function createScoreView(elements, { scoresSettings, onShow, onUse, player, perMinute }) {
   const { input, section, status, about, ask, results, views, chosen } = elements;
-  let reader = null;
-  // The module that searches scores, once loaded: the core's search.
-  let searching = null;
-  let searcher = null;
-  const core = () => searcher;
-  const loadSearcher = () => (searching ??= import('../dodeca_scores.js')
-    .then(async ({ default: createScores }) => createScores(await scoresSettings())));
+  // The worker that reads and searches the score.
+  const worker = createScoreClient(scoresSettings);
   let score = null;
-  let lines = null;
   // The row of the matrix shown, and whether the page proposes its own.
   let typed = null;
   let proposing = false;
@@ -103,114 +56,12 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   let notation = 'numeros';
 
   const partName = (p) => score.parts[p];
-  const where = (line) => ({
-    part: line.kind === 'partitura' ? 'toda la partitura' : partName(line.part),
-    voice: line.kind === 'voz' ? line.voice : line.kind === 'parte' ? 'toda la parte' : 'toda la partitura',
-  });
+  const where = (line) => whereOf(score, line);
   const noteName = (p) => {
     const { numbers, names } = notations[notation] ?? notations.numeros;
     return names[numbers && numbering === 'primera' ? (p - row[0] + 12) % 12 : p];
   };
   const label = (s) => labelOf(s, row[0], numbering);
-  const notesOf = (line, s) => line.events.slice(s.first, s.last + 1).flatMap((e) => e.notes);
-
-  // The lines as the core takes them: an event its pitch classes.
-  let asked = null;
-  const coreLines = () => (asked ??= lines.map((line) => line.events.map((e) => e.pcs)));
-
-  // The core's statements of `forms` (a row), each listed once: not again
-  // for a part or the score where a voice or a part has it with the same
-  // notes; then the rows woven among the notes that none of those holds.
-  function search(forms) {
-    const answer = core().findStatements(forms, coreLines());
-    // The same notes make the same count and the same sum of their numbers
-    // in any line: a part's line holds its voices' notes, the score's its
-    // parts'.
-    const once = (list, kind) => {
-      const seen = new Set();
-      return list.filter((s) => {
-        let count = 0;
-        let sum = 0;
-        for (let e = s.first; e <= s.last; e++) {
-          for (const i of lines[s.line].events[e].notes) {
-            count++;
-            sum += i;
-          }
-        }
-        const key = `${kind(s)} ${count} ${sum}`;
-        if (seen.has(key)) return false;
-        seen.add(key);
-        return true;
-      }).map((s) => {
-        const line = lines[s.line];
-        const notes = notesOf(line, s);
-        const first = score.notes[notes[0]];
-        return { ...s, index: s.line, line, notes, time: first.time, measure: first.measure, beat: first.beat };
-      }).sort((a, b) => a.time - b.time || a.index - b.index);
-    };
-    const statements = once(answer.statements, (s) => `${s.op}${s.n}`);
-    const near = once(answer.near, (s) => `${s.op}${s.n} ${s.kind} ${s.position} ${s.pc}`);
-    const inLines = new Set(statements.flatMap((s) => s.notes));
-    const { woven, unsearched } = weave(forms, inLines);
-    const belong = new Set([...inLines, ...woven.flatMap((s) => s.notes)]);
-    const stray = score.notes.map((_, i) => i).filter((i) => !belong.has(i))
-      .sort((a, b) => score.notes[a].time - score.notes[b].time || score.notes[a].part - score.notes[b].part);
-    return { statements, near, woven, unsearched, stray, belong: belong.size };
-  }
-
-  // The woven statements of `forms` among the notes not in `taken`, each
-  // with its notes as the score's, and the passages too tangled to search,
-  // by the measures they span.
-  function weave(forms, taken) {
-    const rest = score.notes.map((_, i) => i).filter((i) => !taken.has(i));
-    if (rest.length < 12) return { woven: [], unsearched: [] };
-    const answer = core().findWovenStatements(forms, rest.map((i) => {
-      const { time, end, pc, part } = score.notes[i];
-      return { start: time, end, pc, part };
-    }));
-    const woven = answer.statements.map((s) => {
-      const notes = s.notes.map((k) => rest[k]);
-      const first = score.notes[notes[0]];
-      return { ...asOperation(s, forms), woven: true, notes, time: first.time, measure: first.measure, beat: first.beat };
-    }).sort((a, b) => a.time - b.time);
-    const unsearched = answer.unsearched.flatMap(({ from, to }) => {
-      const within = rest.filter((i) => score.notes[i].time >= from - 1e-9 && score.notes[i].time <= to + 1e-9)
-        .sort((a, b) => score.notes[a].time - score.notes[b].time);
-      return within.length ? [{ from: score.notes[within[0]].measure, to: score.notes[within.at(-1)].measure }] : [];
-    });
-    return { woven, unsearched };
-  }
-
-  // The row the score seems to use: the better of the row that lines
-  // suggest and the row that woven chains among the notes those lines leave
-  // suggest (the one whose statements hold more notes; the lines' on a tie),
-  // as first heard: the form of its earliest statement of single notes.
-  function propose() {
-    const candidates = [];
-    const lined = core().proposeRow(coreLines());
-    let found = lined ? search(lined) : null;
-    if (lined) candidates.push({ forms: lined, found });
-    const left = found ? found.stray : score.notes.map((_, i) => i);
-    if (left.length >= 12) {
-      const woven = core().proposeWovenRow(left.map((i) => {
-        const { time, end, pc, part } = score.notes[i];
-        return { start: time, end, pc, part };
-      }));
-      if (woven) candidates.push({ forms: woven, found: search(woven) });
-    }
-    if (candidates.length === 0) return null;
-    const best = candidates.reduce((a, b) => (b.found.belong > a.found.belong ? b : a));
-    found = best.found;
-    const single = (s) => s.notes.every((i, k) => k === 0 || score.notes[i].time !== score.notes[s.notes[k - 1]].time);
-    const earliest = (list) => list.reduce((first, s) => (!first || s.time < first.time ? s : first), null);
-    const heard = earliest([...found.statements.filter((s) => s.line.events.slice(s.first, s.last + 1).every((e) => e.pcs.length === 1)),
-      ...found.woven.filter(single)]) ?? earliest([...found.statements, ...found.woven]);
-    if (!heard) return null;
-    const first = score.notes[heard.notes[0]];
-    return {
-      notes: formNotes(best.forms, heard), part: heard.woven ? partName(first.part) : where(heard.line).part, measure: first.measure,
-    };
-  }
 
   function differs(s, form) {
     const at = s.position;
@@ -230,7 +81,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   // A statement's notes as heard, a chord in brackets: a line's events, or a
   // woven statement's notes, those that start together making a chord.
   const heardNotes = (s) => {
-    const events = s.woven ? [] : s.line.events.slice(s.first, s.last + 1).map((e) => e.pcs);
+    const events = s.woven ? [] : s.events.map((e) => e.pcs);
     if (s.woven) {
       s.notes.forEach((i, k) => {
         const note = score.notes[i];
@@ -280,7 +131,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   // note, the two swapped, the one too many (none where one is missing).
   // A line's position counts an event's notes, a repeated event none.
   function differingNotes(s) {
-    const events = s.line.events.slice(s.first, s.last + 1);
+    const events = s.events;
     const eventAt = (position) => {
       let count = 0;
       for (let e = 0; e < events.length; e++) {
@@ -407,9 +258,14 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   // The two drawings of the score: engraved (MusicXML only) and as a roll.
   const drawing = createDrawing(views.drawing, { describe: (i) => describeNote(i), onChoose: (i) => choose(i) });
   const roll = createRoll(views.roll, { describe: (i) => describeNote(i), onChoose: (i) => choose(i) });
-  const drawingXml = () => reader.drawingXml(score, marks.statements.map((m) => ({
-    label: m.label, notes: m.notes.map((i, n) => ({ note: score.notes[i], order: m.orders[n] })),
-  })), pause);
+  // The score marked for drawing, as text, whichever its encoding.
+  const drawingXml = async () => {
+    const bytes = await worker.mark(marks.statements.map((m) => ({
+      label: m.label, notes: m.notes.map((i, n) => ({ note: i, order: m.orders[n] })),
+    })), true);
+    const encoding = bytes[0] === 0xff && bytes[1] === 0xfe ? 'utf-16le' : bytes[0] === 0xfe && bytes[1] === 0xff ? 'utf-16be' : 'utf-8';
+    return new TextDecoder(encoding).decode(bytes);
+  };
   const toggled = (b, open) => b.setAttribute('aria-expanded', String(open));
   views.engrave.addEventListener('click', () => {
     toggled(views.engrave, !drawing.open);
@@ -531,29 +387,33 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     about.replaceChildren(...facts);
   }
 
-  // A large score takes a while: the page goes on between the parts of the
-  // work, its status shown throughout.
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
   const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  // The worker stopped: what the page shows stays.
+  const workerFailed = (doing) => {
+    status.textContent = `No se pudo ${doing}: el navegador detuvo el trabajo (quizá le faltó memoria). ` +
+      'Lo que se ve sigue valiendo; vuelva a intentarlo.';
+  };
 
   // Searches again: with the row typed, or with the one proposed. The
   // search for rows woven among the instruments is the long part, said
-  // while it runs; a later search replaces one still waiting to run.
+  // while it runs; an answer to a search asked before the last is dropped.
   let searches = 0;
   async function refresh() {
-    if (!score || !core()) return;
+    if (!score) return;
     const id = ++searches;
     status.textContent = 'Buscando la serie entre los instrumentos…';
-    await painted();
-    if (id !== searches || !score) return;
     proposing = proposing || typed === null;
-    if (proposing) {
-      proposal = propose();
-      row = proposal ? proposal.notes : null;
-    } else {
-      row = typed;
+    let answer;
+    try {
+      answer = await worker.search(proposing ? null : typed);
+    } catch (error) {
+      if (id === searches && error instanceof WorkerFailed) workerFailed('buscar la serie en la partitura');
+      return;
     }
-    found = row ? search(row) : { statements: [], near: [], woven: [], unsearched: [], stray: [], belong: 0 };
+    if (id !== searches || !score) return;
+    proposal = answer.proposal;
+    row = answer.row;
+    found = answer.found;
     render();
   }
 
@@ -562,33 +422,27 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   async function open(file) {
     if (!file) return;
     const id = ++openings;
+    if (file.size > 100 * 1024 * 1024) {
+      status.textContent = faultMessages['too-large']();
+      return;
+    }
     status.textContent = 'Leyendo la partitura…';
-    // The reader and the search are fetched while the status is drawn.
-    const loading = reader ? Promise.resolve(reader) : import('./score_reader.js');
-    loading.catch(() => {});
-    const search = loadSearcher();
-    search.catch(() => {});
-    await painted();
-    let read;
+    let answer;
     try {
-      reader = await loading;
-      read = await reader.readScore(file, { pause });
+      answer = await worker.read(file, (fraction) => {
+        if (id === openings) status.textContent = `Leyendo la partitura… ${Math.floor(fraction * 100)} %`;
+      });
     } catch (error) {
       if (id !== openings) return;
-      status.textContent = reader && error instanceof reader.ScoreError ? error.message
-        : 'No se pudo leer la partitura: el archivo no es lo que parece.';
+      if (error instanceof WorkerFailed) workerFailed('leer la partitura');
+      else status.textContent = 'No se pudo leer la partitura: el archivo no es lo que parece.';
       return;
     }
-    try {
-      searcher = await search;
-    } catch {
-      searching = null;
-      if (id === openings) status.textContent = 'No se pudo cargar la búsqueda en partituras: vuelva a abrir el archivo.';
-      return;
-    }
-    const readLines = linesOf(read);
-    await pause();
     if (id !== openings) return;
+    if (answer.fault) {
+      status.textContent = faultMessages[answer.fault](answer.detail);
+      return;
+    }
     player.stop();
     drawing.close();
     roll.close();
@@ -596,9 +450,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     toggled(views.showRoll, false);
     views.panel.hidden = true;
     chosen.textContent = '';
-    score = read;
-    lines = readLines;
-    asked = null;
+    score = scoreOf(answer.data, file.name);
     found = null;
     proposing = false;
     describe();
@@ -617,11 +469,14 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
       const form = formNotes(row, s);
       return {
         label: label(s),
-        notes: s.notes.map((i) => ({ note: score.notes[i], order: form.indexOf(score.notes[i].pc) + 1 })),
+        notes: s.notes.map((i) => ({ note: i, order: form.indexOf(score.notes[i].pc) + 1 })),
       };
     });
-    const { bytes, extension } = reader.markScore(score, marks);
-    download(bytes, extension === 'mid' ? 'audio/midi' : 'application/vnd.recordare.musicxml+xml', `${base()}-formas.${extension}`);
+    const midi = score.format === 'midi';
+    worker.mark(marks, false).then(
+      (bytes) => download(bytes, midi ? 'audio/midi' : 'application/vnd.recordare.musicxml+xml', `${base()}-formas.${midi ? 'mid' : 'musicxml'}`),
+      () => workerFailed('marcar la partitura'),
+    );
   }
 
   function downloadCsv() {

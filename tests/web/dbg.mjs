@@ -1,0 +1,14 @@
+import fs from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { launchChromium, open, singleFile } from './harness.mjs';
+import { musicXml, study } from './scores.mjs';
+const browser = await launchChromium();
+const file = '/tmp/trial/solo.musicxml';
+fs.writeFileSync(file, musicXml(study([0, 11, 7, 8, 3, 1, 2, 10, 6, 5, 4, 9])));
+const page = await open(browser, pathToFileURL(singleFile).href);
+page.on('console', (m) => console.log('console:', m.text()));
+page.on('worker', (w) => console.log('worker', w.url()));
+await page.setInputFiles('#abrir-partitura', file);
+await new Promise((r) => setTimeout(r, 4000));
+console.log(await page.locator('#partitura-estado').textContent(), page.errors);
+await browser.close();
