@@ -567,7 +567,8 @@ struct Parse {
 
 }  // namespace
 
-MusicXmlScore read_musicxml(const char* bytes, std::size_t size) {
+MusicXmlScore read_musicxml(const char* bytes, std::size_t size,
+                            ReadProgress progress, void* context) {
   MusicXmlScore score;
   Reader reader(&score);
   XML_Parser parser = XML_ParserCreate(nullptr);
@@ -596,8 +597,18 @@ MusicXmlScore read_musicxml(const char* bytes, std::size_t size) {
         p->score->fault = kXmlEntities;
         XML_StopParser(p->parser, XML_FALSE);
       });
-  const XML_Status status =
-      XML_Parse(parser, bytes, static_cast<int>(size), XML_TRUE);
+  // A megabyte at a time, so that whoever waits can be told how far it got.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  XML_Status status = XML_STATUS_OK;
+  for (std::size_t done = 0; status == XML_STATUS_OK;) {
+    const std::size_t part = std::min(kChunk, size - done);
+    const bool last = done + part == size;
+    status = XML_Parse(parser, bytes + done, static_cast<int>(part),
+                       last ? XML_TRUE : XML_FALSE);
+    done += part;
+    if (last) break;
+    if (progress != nullptr) progress(done, size, context);
+  }
   if (status != XML_STATUS_OK && score.fault == kXmlRead) {
     score.fault = kXmlMalformed;
     score.line = static_cast<int>(XML_GetCurrentLineNumber(parser));

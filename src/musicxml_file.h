@@ -73,7 +73,13 @@ struct MusicXmlScore {
   int microtones = 0;
 };
 
+/// Told how many of the bytes have been read, now and then on a large file.
+using ReadProgress = void (*)(std::size_t done, std::size_t size,
+                              void* context);
+
 /// Reads the `size` bytes at `bytes` (UTF-8, or UTF-16 with its mark).
-MusicXmlScore read_musicxml(const char* bytes, std::size_t size);
+MusicXmlScore read_musicxml(const char* bytes, std::size_t size,
+                            ReadProgress progress = nullptr,
+                            void* context = nullptr);
 
 #endif  // DODECA_MUSICXML_FILE_H_
