@@ -13,13 +13,18 @@ set(third_party_sources
 # Their code as its authors keep it: its warnings are not ours to mend.
 set_source_files_properties(${third_party_sources} PROPERTIES COMPILE_OPTIONS -w)
 
-add_library(dodeca_score_files STATIC
-  src/midi_file.cc
-  src/midi_marks.cc
-  src/musicxml_file.cc
-  src/musicxml_marks.cc
-  src/mxl_archive.cc
-  ${third_party_sources})
-target_include_directories(dodeca_score_files PUBLIC src)
-target_include_directories(dodeca_score_files SYSTEM PRIVATE ${expat_dir} ${zlib_dir})
-target_compile_definitions(dodeca_score_files PRIVATE HAVE_EXPAT_CONFIG_H XML_STATIC)
+# The library under `name`: the page's module builds it twice, for speed and
+# for size.
+function(add_score_files name)
+  add_library(${name} STATIC
+    ${PROJECT_SOURCE_DIR}/src/midi_file.cc
+    ${PROJECT_SOURCE_DIR}/src/midi_marks.cc
+    ${PROJECT_SOURCE_DIR}/src/musicxml_file.cc
+    ${PROJECT_SOURCE_DIR}/src/musicxml_marks.cc
+    ${PROJECT_SOURCE_DIR}/src/mxl_archive.cc
+    ${third_party_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} SYSTEM PRIVATE ${expat_dir} ${zlib_dir})
+  target_compile_definitions(${name} PRIVATE HAVE_EXPAT_CONFIG_H XML_STATIC)
+endfunction()
+add_score_files(dodeca_score_files)

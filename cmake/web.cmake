@@ -83,8 +83,8 @@ add_executable(dodeca_scores ${PROJECT_SOURCE_DIR}/src/statements.cc
   ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc ${module_dir}/score_files_json.cc)
 target_include_directories(dodeca_scores PRIVATE ${PROJECT_SOURCE_DIR}/src ${module_dir})
 target_link_libraries(dodeca_scores PRIVATE dodeca_score_files)
-# The readers are as fast at -Oz as the parser lets them be.
-target_compile_options(dodeca_score_files PRIVATE -Oz)
+# The 30 MB score read in 0.7 s at -O2, 1.1 s at -Oz.
+target_compile_options(dodeca_score_files PRIVATE -O2)
 # Loaded only with a score, so speed before size: the 2,000 notes of the
 # benchmark's woven texture take 0.6 s at -O2, 0.9 s at -Oz.
 target_compile_options(dodeca_scores PRIVATE -O2)
@@ -111,7 +111,10 @@ set_property(TARGET dodeca_scores APPEND PROPERTY LINK_DEPENDS
 add_executable(dodeca_full ${PROJECT_SOURCE_DIR}/src/main.cc
   ${module_dir}/statements_json.cc ${module_dir}/woven_json.cc ${module_dir}/score_files_json.cc)
 target_include_directories(dodeca_full PRIVATE ${module_dir})
-target_link_libraries(dodeca_full PRIVATE dodeca_lib dodeca_score_files)
+# The single file's readers built for size, as the rest of its program.
+add_score_files(dodeca_score_files_small)
+target_compile_options(dodeca_score_files_small PRIVATE -Oz)
+target_link_libraries(dodeca_full PRIVATE dodeca_lib dodeca_score_files_small)
 target_link_options(dodeca_full PRIVATE ${web_link_options}
   # As the search's own module: a large texture takes more than 16 MB.
   -sALLOW_MEMORY_GROWTH=1

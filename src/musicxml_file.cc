@@ -597,11 +597,14 @@ MusicXmlScore read_musicxml(const char* bytes, std::size_t size,
         p->score->fault = kXmlEntities;
         XML_StopParser(p->parser, XML_FALSE);
       });
-  // A megabyte at a time, so that whoever waits can be told how far it got.
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  // A megabyte at a time when someone is to be told how far it got; else in
+  // one go, as expat copies what it is given in parts.
+  const std::size_t chunk = progress != nullptr
+                                ? std::size_t{1} << 20
+                                : std::max<std::size_t>(size, 1);
   XML_Status status = XML_STATUS_OK;
   for (std::size_t done = 0; status == XML_STATUS_OK;) {
-    const std::size_t part = std::min(kChunk, size - done);
+    const std::size_t part = std::min(chunk, size - done);
     const bool last = done + part == size;
     status = XML_Parse(parser, bytes + done, static_cast<int>(part),
                        last ? XML_TRUE : XML_FALSE);
