@@ -11,11 +11,13 @@ export function createContents(nav) {
   // or not along with the section around it.
   const shownPart = (target) => target.closest('section') ?? target;
 
+  // Which section is being read is found at the next frame, when the page
+  // is laid out anyway: asking now would lay it out twice.
   function sync() {
     links.forEach((a, k) => {
       a.parentElement.hidden = shownPart(sections[k]).hidden;
     });
-    mark();
+    soon();
   }
 
   // The section being read: the one the address names while its top is in

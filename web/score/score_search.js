@@ -180,13 +180,16 @@ export function scoreSearch(score, lines, core) {
   return { search, propose };
 }
 
-// What a search found, as the page takes it: each statement in a line with
-// where its line is and only its own events, not the whole line.
-export function portable(found) {
-  const own = (s) => ({
-    ...s,
-    line: { kind: s.line.kind, part: s.line.part, voice: s.line.voice },
-    events: s.line.events.slice(s.first, s.last + 1),
-  });
-  return { ...found, statements: found.statements.map(own), near: found.near.map(own) };
+// What a search found, as the page takes it, small enough to pass at once
+// whatever the score's size: each statement's line by its index into
+// `lines` (where each line is), and only a near statement with its own
+// events (a line statement's notes say the rest).
+export function portable(found, lines) {
+  const own = (s) => ({ ...s, line: s.index });
+  return {
+    ...found,
+    lines: lines.map(({ kind, part, voice }) => ({ kind, part, voice })),
+    statements: found.statements.map(own),
+    near: found.near.map((s) => ({ ...own(s), events: s.line.events.slice(s.first, s.last + 1) })),
+  };
 }

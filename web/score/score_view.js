@@ -13,7 +13,7 @@ import { formNotes, labelOf, notations } from '../row/forms.js';
 import { createDrawing } from './drawing_view.js';
 import { createRoll } from './roll_view.js';
 import { createScoreClient, WorkerFailed } from './score_client.js';
-import { scoreOf } from './score_notes.js';
+import { scoreInSteps } from './score_notes.js';
 import { whereOf } from './score_search.js';
 
 // A number as the page writes it: a comma before the decimals, at most two.
@@ -81,15 +81,18 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   // A statement's notes as heard, a chord in brackets: a line's events, or a
   // woven statement's notes, those that start together making a chord.
   const heardNotes = (s) => {
-    const events = s.woven ? [] : s.events.map((e) => e.pcs);
-    if (s.woven) {
-      s.notes.forEach((i, k) => {
-        const note = score.notes[i];
-        if (k > 0 && note.time === score.notes[s.notes[k - 1]].time) events.at(-1).push(note.pc);
-        else events.push([note.pc]);
-      });
-    }
-    return events.map((pcs) => (pcs.length === 1 ? noteName(pcs[0]) : `(${upward(pcs).map(noteName).join(' ')})`)).join(' ');
+    // A line's event: its notes that begin together (a grace note alone),
+    // each pitch class once; a woven statement's chord: its notes that do.
+    const together = s.woven ? (a, b) => a.time === b.time
+      : (a, b) => Math.round(a.time * 1e6) === Math.round(b.time * 1e6) && a.grace === b.grace;
+    const events = [];
+    s.notes.forEach((i, k) => {
+      const note = score.notes[i];
+      if (k > 0 && together(note, score.notes[s.notes[k - 1]])) events.at(-1).push(note.pc);
+      else events.push([note.pc]);
+    });
+    const heard = s.woven ? events : events.map((pcs) => [...new Set(pcs)].sort((a, b) => a - b));
+    return heard.map((pcs) => (pcs.length === 1 ? noteName(pcs[0]) : `(${upward(pcs).map(noteName).join(' ')})`)).join(' ');
   };
 
   // The parts a statement's notes pass through, in order, each change once.
@@ -104,8 +107,15 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
   // statements in the score's order, each with its colour (eight in turn,
   // so that any eight in a row differ) and each note's number in it (none
   // for a note a near statement has too many); `of(i)`: what note i is in.
+  // Made when first asked for (a drawing opened, a note chosen): a large
+  // score has thousands.
   let marks = { statements: [], of: () => [] };
   function markStatements() {
+    let made = null;
+    const make = () => (made ??= marksOfStatements());
+    marks = { get statements() { return make().statements; }, of: (i) => make().of(i) };
+  }
+  function marksOfStatements() {
     const list = [...found.statements, ...found.woven, ...found.near].sort((a, b) => a.time - b.time);
     const byNote = new Map();
     const statements = list.map((s, k) => {
@@ -124,7 +134,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
       });
       return drawn;
     });
-    marks = { statements, of: (i) => byNote.get(i) ?? [] };
+    return { statements, of: (i) => byNote.get(i) ?? [] };
   }
 
   // The notes of a near statement that differ from its form: the changed
@@ -387,7 +397,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     about.replaceChildren(...facts);
   }
 
-  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
   // The worker stopped: what the page shows stays.
   const workerFailed = (doing) => {
     status.textContent = `No se pudo ${doing}: el navegador detuvo el trabajo (quizá le faltó memoria). ` +
@@ -413,7 +423,9 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     if (id !== searches || !score) return;
     proposal = answer.proposal;
     row = answer.row;
-    found = answer.found;
+    // Text, which passes between threads faster than thousands of objects.
+    found = JSON.parse(answer.found);
+    for (const statement of [...found.statements, ...found.near]) statement.line = found.lines[statement.line];
     render();
   }
 
@@ -443,6 +455,8 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
       status.textContent = faultMessages[answer.fault](answer.detail);
       return;
     }
+    const read = await scoreInSteps(answer.data, file.name, pause);
+    if (id !== openings) return;
     player.stop();
     drawing.close();
     roll.close();
@@ -450,7 +464,7 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     toggled(views.showRoll, false);
     views.panel.hidden = true;
     chosen.textContent = '';
-    score = scoreOf(answer.data, file.name);
+    score = read;
     found = null;
     proposing = false;
     describe();

@@ -9,7 +9,7 @@
 //                                     { id, progress } (0 to 1)
 //   { type: 'search', row }           the statements of row, or with row
 //                                     null of the row proposed: { proposal,
-//                                     row, found }
+//                                     row, found } (found as JSON)
 //   { type: 'mark', marks, drawing }  the file marked: { bytes }
 // An answer { error } says that the work failed.
 // In the single file this module is part of the page's script, which the
@@ -21,6 +21,7 @@ if (typeof document === 'undefined') {
   let core = null;
   let bytes = null;
   let searcher = null;
+  let lines = null;
   const none = { statements: [], near: [], woven: [], unsearched: [], stray: [], belong: 0 };
 
   const work = {
@@ -33,19 +34,21 @@ if (typeof document === 'undefined') {
       }
       bytes = null;
       searcher = null;
+      lines = null;
       const read = new Uint8Array(await file.arrayBuffer());
       core.onScoreProgress = (done, size) => postMessage({ id, progress: done / size });
       const data = core.readScore(read);
       if (data.fault) return { answer: { fault: data.fault, detail: data.detail } };
       bytes = read;
       const score = scoreOf(data, file.name);
-      searcher = scoreSearch(score, linesOf(score), core);
+      lines = linesOf(score);
+      searcher = scoreSearch(score, lines, core);
       return { answer: { data }, transfer: [data.notes.buffer, data.measures.buffer] };
     },
     search({ row }) {
       const proposal = row ? null : searcher.propose();
       const forms = row ?? proposal?.notes;
-      return { answer: { proposal, row: forms ?? null, found: forms ? portable(searcher.search(forms)) : none } };
+      return { answer: { proposal, row: forms ?? null, found: JSON.stringify(forms ? portable(searcher.search(forms), lines) : none) } };
     },
     mark({ marks, drawing }) {
       const marked = core.markScore(bytes, marks, drawing);
