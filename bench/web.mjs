@@ -208,9 +208,9 @@ async function pastedOnce(browser, whole) {
 }
 
 // A score opened in the page at `url`, with `row` typed first or none: the
-// time from choosing it to the first frame with the results; each frame's
-// status meanwhile, and the results' own; the browser's XML parser's time,
-// as the page measures it; and the longest task besides the parse.
+// time from choosing it to the first frame with the results; the status on
+// each frame meanwhile, and when each of its changes came; and the longest
+// task on the page's thread (Chromium's long tasks, over 50 ms) meanwhile.
 async function openScore(browser, url, text, row = null) {
   const page = await browser.newPage();
   await page.goto(url);
@@ -224,23 +224,20 @@ async function openScore(browser, url, text, row = null) {
   const opened = await page.evaluate(() => new Promise((resolve) => {
     const status = document.getElementById('partitura-estado');
     const frames = [];
+    const changes = [];
     const tasks = [];
     new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) tasks.push({ start: task.startTime, duration: task.duration });
+      for (const task of list.getEntries()) tasks.push(task.duration);
     }).observe({ type: 'longtask' });
+    new MutationObserver(() => changes.push({ at: performance.now() - start, text: status.textContent }))
+      .observe(status, { subtree: true, childList: true, characterData: true });
     const start = performance.now();
     const frame = () => requestAnimationFrame(() => {
       frames.push(status.textContent);
       if (/pertenecen a alguno/.test(status.textContent)) {
         // The long tasks of the last frames are reported a moment later.
         const ms = performance.now() - start;
-        setTimeout(() => {
-          // The parse, as the page measured it, and the longest task
-          // besides the one it was in.
-          const parse = performance.getEntriesByName('dodeca: the XML parser').at(-1);
-          const others = tasks.filter((t) => t.start + t.duration < parse.startTime || t.start > parse.startTime + parse.duration);
-          resolve({ ms, frames, parse: parse.duration, longest: Math.max(0, ...others.map((t) => t.duration)), text: status.textContent });
-        }, 100);
+        setTimeout(() => resolve({ ms, frames, changes, longest: Math.max(0, ...tasks), text: status.textContent }), 100);
       } else {
         frame();
       }
@@ -256,39 +253,94 @@ async function openScore(browser, url, text, row = null) {
   return opened;
 }
 
+// The longest wait for the status to change while the score is read, from
+// choosing it to the search: how often the progress is said.
+function longestSilence(changes) {
+  let last = 0;
+  let longest = 0;
+  for (const { at, text } of changes) {
+    longest = Math.max(longest, at - last);
+    last = at;
+    if (!text.startsWith('Leyendo la partitura')) break;
+  }
+  return longest;
+}
+
 async function scores(browser, url) {
   const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
-  console.log('A score opened, the row proposed, in headless Chromium:');
+  console.log('A score opened, the row proposed, read and searched in a worker, in headless Chromium:');
   const small = serialScore(row, 3400, 4);
   const openings = [];
   for (let k = 0; k < 5; k++) openings.push(await openScore(browser, url, small));
-  const own = median(openings.map((r) => r.ms - r.parse));
-  check(own <= within(500), `${(small.length / 1e6).toFixed(2)} MB, ${small.match(/<note/g).length} notes: ` +
-    `${median(openings.map((r) => r.ms)).toFixed(0)} ms in all, the XML parser ${median(openings.map((r) => r.parse)).toFixed(0)} ms; ` +
-    `the page's own work ${ms(own)} (median of five fresh pages), ${atMost(500)}`);
+  const all = median(openings.map((r) => r.ms));
+  check(all <= within(150), `${(small.length / 1e6).toFixed(2)} MB, ${small.match(/<note/g).length} notes: ` +
+    `${ms(all)} in all (median of five fresh pages), ${atMost(150)}`);
+  const smallLongest = Math.max(...openings.map((r) => r.longest));
+  check(smallLongest <= 50, `the longest task on the page's thread meanwhile: ${ms(smallLongest)}, at most 50 ms`);
   const large = serialScore(row, 104000, 8);
-  const { ms: all, frames, longest, parse } = await openScore(browser, url, large);
-  check(all - parse <= within(6000), `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ` +
-    `${seconds(all)} in all, the XML parser ${seconds(parse)}; the page's own work ` +
-    `${seconds(all - parse)}, ${atMost(6000, seconds)}`);
-  const reading = frames.slice(0, -1).every((said) => said === 'Leyendo la partitura…' || said === 'Buscando la serie entre los instrumentos…');
-  check(reading && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results: ` +
-    '"Leyendo la partitura…", then "Buscando la serie entre los instrumentos…"');
-  check(longest <= parse, `the longest task besides the parse, ${longest.toFixed(0)} ms; the XML parser's, ${parse.toFixed(0)} ms`);
+  const { ms: largeAll, frames, changes, longest } = await openScore(browser, url, large);
+  check(largeAll <= within(3000), `${(large.length / 1e6).toFixed(1)} MB, ${large.match(/<note/g).length} notes: ` +
+    `${seconds(largeAll)} in all, ${atMost(3000, seconds)}`);
+  const silence = longestSilence(changes);
+  const figures = changes.filter((c) => /Leyendo la partitura… \d+ %/.test(c.text)).length;
+  check(silence <= within(200) && figures > 0, `"Leyendo la partitura…" and how much of it is read (${figures} figures), ` +
+    `the longest wait for a new one ${ms(silence)}, ${atMost(200)}`);
+  const said = frames.slice(0, -1).every((text) => /^Leyendo la partitura…( \d+ %)?$|^Buscando la serie entre los instrumentos…$/.test(text));
+  check(said && frames.length > 1, `the status on every one of the ${frames.length - 1} frames before the results`);
+  check(longest <= 50, `the longest task on the page's thread meanwhile: ${ms(longest)}, at most 50 ms`);
+}
+
+// The 1 MB score opened in each engine, the row proposed: from choosing it
+// to the results on screen, the median of five fresh pages.
+async function scoresInEngines(url) {
+  const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
+  const small = serialScore(row, 3400, 4);
+  console.log('The 1 MB score opened, the row proposed, median of five fresh pages, in each engine:');
+  for (const engine of ['chromium', 'firefox', 'webkit']) {
+    const driver = await launch(engine);
+    try {
+      const page = await driver.open('about:blank');
+      const times = [];
+      for (let i = 0; i < 5; i++) {
+        await page.goto('about:blank');
+        await page.goto(url);
+        await page.waitFor(() => document.getElementById('transcript')?.textContent === 'Entre la serie: ');
+        await page.evaluate((xml) => {
+          globalThis.benchDone = undefined;
+          const status = document.getElementById('partitura-estado');
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([xml], 'sinfonia.musicxml'));
+          const input = document.getElementById('abrir-partitura');
+          const start = performance.now();
+          const frame = () => requestAnimationFrame(() => {
+            if (/pertenecen a alguno/.test(status.textContent)) globalThis.benchDone = performance.now() - start;
+            else frame();
+          });
+          input.files = transfer.files;
+          input.dispatchEvent(new Event('change'));
+          frame();
+        }, small);
+        await page.waitFor(() => globalThis.benchDone !== undefined);
+        times.push(await page.evaluate(() => globalThis.benchDone));
+      }
+      await page.close();
+      check(median(times) <= within(300), `${engine}: ${ms(median(times))} (${times.map((t) => t.toFixed(0)).join(', ')}), ${atMost(300)}`);
+    } finally {
+      await driver.close();
+    }
+  }
 }
 
 async function wovenScore(browser, url) {
   const row = [4, 3, 7, 8, 0, 11, 2, 1, 5, 6, 9, 10];
   const { xml, notes } = wovenTexture(row, 2000);
   console.log('A score of rows woven through the texture opened, the row typed, in headless Chromium:');
-  const { ms: all, frames: said, parse, longest, text } = await openScore(browser, url, xml, row);
+  const { ms: all, frames: said, longest, text } = await openScore(browser, url, xml, row);
   check(all <= within(2000), `${notes.length} notes, four rows at a time passing among eight parts: ${text} ` +
-    `${seconds(all)} in all, the XML parser ${seconds(parse)}, ${atMost(2000, seconds)}`);
+    `${seconds(all)} in all, ${atMost(2000, seconds)}`);
   check(said.includes('Buscando la serie entre los instrumentos…'),
-    `the status while the woven rows are sought: ${said.filter((s) => s && !/pertenecen/.test(s)).map((s) => `"${s}"`).join(', ')}`);
-  // The search runs on the page's thread, in one task: a figure to watch
-  // until the score is read and searched in a worker.
-  console.log(`  not yet a goal: the longest task besides the parse, ${ms(longest)} (200 ms wanted)`);
+    `the status while the woven rows are sought: ${[...new Set(said.filter((s) => s && !/pertenecen/.test(s)))].map((s) => `"${s}"`).join(', ')}`);
+  check(longest <= 50, `the longest task on the page's thread meanwhile (the search runs in the worker): ${ms(longest)}, at most 50 ms`);
 }
 
 // Scores drawn by Verovio on one page, the row typed: the first drawing,
@@ -494,6 +546,7 @@ try {
     `a key pressed to its number in the line: ${median(keys).toFixed(1)} ms (${range(keys)}), ${atMost(16)}`);
 
   await scores(browser, server.url);
+  await scoresInEngines(server.url);
   await wovenScore(browser, server.url);
   await drawings(browser, server.url);
 
