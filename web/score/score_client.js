@@ -26,10 +26,13 @@ export function createScoreClient(settings) {
   const waiting = new Map();
   // The last file read, and the settings it was read with.
   let last = null;
+  // The worker being made ready before a file comes.
+  let warming = null;
 
   const failed = (why) => {
     worker?.terminate();
     worker = null;
+    warming = null;
     for (const { reject } of waiting.values()) reject(new WorkerFailed(why));
     waiting.clear();
   };
@@ -69,6 +72,10 @@ export function createScoreClient(settings) {
   };
 
   return {
+    // The worker and its module made ready, when a file is about to come.
+    warm() {
+      warming ??= settings().then((given) => ask({ type: 'warm', settings: given })).catch(() => { warming = null; });
+    },
     // The file read: { data } or { fault, detail }; `onProgress(fraction)`
     // meanwhile.
     async read(file, onProgress) {

@@ -442,7 +442,9 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     let answer;
     try {
       answer = await worker.read(file, (fraction) => {
-        if (id === openings) status.textContent = `Leyendo la partitura… ${Math.floor(fraction * 100)} %`;
+        if (id !== openings) return;
+        status.textContent = fraction < 1 ? `Leyendo la partitura… ${Math.floor(fraction * 100)} %`
+          : 'Buscando la serie entre los instrumentos…';
       });
     } catch (error) {
       if (id !== openings) return;
@@ -501,6 +503,10 @@ export function createScoreView(elements, { scoresSettings, onShow, onUse, playe
     download(csv(rows), 'text/csv;charset=utf-8', `${base()}-formas.csv`);
   }
 
+  // The worker is made ready as a file is about to be chosen or dropped: the
+  // pointer over the button, the button focused, a file dragged in.
+  for (const event of ['pointerenter', 'focus']) input.addEventListener(event, () => worker.warm());
+  section.addEventListener('dragenter', () => worker.warm());
   input.addEventListener('change', () => {
     open(input.files[0]);
     input.value = '';

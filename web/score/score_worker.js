@@ -6,11 +6,14 @@
 //   { type: 'read', settings, file }  the file read: { data } (the reader's
 //                                     numbers, which the page makes into the
 //                                     score), or { fault, detail }; meanwhile
-//                                     { id, progress } (0 to 1)
+//                                     { id, progress } (0 to 1, the file read
+//                                     at 1, the lines made after)
 //   { type: 'search', row }           the statements of row, or with row
 //                                     null of the row proposed: { proposal,
 //                                     row, found } (found as JSON)
 //   { type: 'mark', marks, drawing }  the file marked: { bytes }
+//   { type: 'warm', settings }        the module made ready, before a file
+//                                     comes: {}
 // An answer { error } says that the work failed.
 // In the single file this module is part of the page's script, which the
 // worker runs too: it starts only where there is no document.
@@ -24,21 +27,33 @@ if (typeof document === 'undefined') {
   let lines = null;
   const none = { statements: [], near: [], woven: [], unsearched: [], stray: [], belong: 0 };
 
+  const start = async (settings) => {
+    if (core) return;
+    const { default: createScores } = await import('../dodeca_scores.js');
+    // The wasm beside the worker's script; not found from the address of a
+    // script made in the page, which the single file's worker is.
+    core = await createScores({ locateFile: (file, prefix) => prefix + file, ...settings });
+  };
+
   const work = {
+    async warm({ settings }) {
+      await start(settings);
+      return { answer: {} };
+    },
     async read({ id, settings, file }) {
-      if (!core) {
-        const { default: createScores } = await import('../dodeca_scores.js');
-        // The wasm beside the worker's script; not found from the address of
-        // a script made in the page, which the single file's worker is.
-        core = await createScores({ locateFile: (file, prefix) => prefix + file, ...settings });
-      }
+      const progress = (fraction) => postMessage({ id, progress: fraction });
+      // A large file is said to be under way at once: taking it in takes a
+      // moment of its own.
+      if (file.size > 1 << 20) progress(0);
+      await start(settings);
       bytes = null;
       searcher = null;
       lines = null;
       const read = new Uint8Array(await file.arrayBuffer());
-      core.onScoreProgress = (done, size) => postMessage({ id, progress: done / size });
+      core.onScoreProgress = (done, size) => progress(done / size);
       const data = core.readScore(read);
       if (data.fault) return { answer: { fault: data.fault, detail: data.detail } };
+      progress(1);
       bytes = read;
       const score = scoreOf(data, file.name);
       lines = linesOf(score);
