@@ -74,6 +74,100 @@ std::size_t after_name(const unsigned char* bytes, std::size_t size,
   return at;
 }
 
+// The direction above a mark's first note, with the label, in its voice
+// and staff.
+std::string direction(const MusicXmlScore& score, const XmlNote& first,
+                      const std::string& label, std::size_t k) {
+  std::string out = "<direction placement=\"above\" id=\"serie-";
+  out += std::to_string(k + 1);
+  out += "\"><direction-type><words>";
+  out += escaped(label);
+  out += "</words></direction-type>";
+  if (first.voice_written >= 0) {
+    out += "<voice>";
+    out += escaped(score.texts[first.voice_written]);
+    out += "</voice>";
+  }
+  if (first.staff_written >= 0) {
+    out += "<staff>";
+    out += escaped(score.texts[first.staff_written]);
+    out += "</staff>";
+  }
+  out += "</direction>";
+  return out;
+}
+
+// A lyric of line `number` with `orders` as its text ("4·5·6").
+std::string lyric(const std::string& number, std::vector<int> orders) {
+  std::sort(orders.begin(), orders.end());
+  std::string out = "<lyric number=\"";
+  out += number;
+  out +=
+      "\" name=\"serie\" placement=\"below\"><syllabic>single</syllabic><text>";
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (i > 0) out += "\u00b7";
+    out += std::to_string(orders[i]);
+  }
+  out += "</text></lyric>";
+  return out;
+}
+
+// Where each of a mark's numbers goes and what they are: each note's own;
+// for drawing, a chord's together under the first of its notes marked, as
+// an engraver sets a chord's lyrics at one place, one over the other.
+std::map<std::size_t, std::pair<std::size_t, std::vector<int>>> numbers_of(
+    const MusicXmlScore& score, const ScoreMark& mark, MarkUse use) {
+  std::map<std::size_t, std::pair<std::size_t, std::vector<int>>> numbers;
+  for (std::size_t i = 0; i < mark.notes.size(); ++i) {
+    if (mark.orders[i] == 0) continue;
+    const XmlNote& note = score.notes[static_cast<std::size_t>(mark.notes[i])];
+    const std::size_t key =
+        use == kMarkForDrawing ? note.chord_begin : note.begin;
+    auto& place = numbers[key];
+    if (place.second.empty() || note.lyric_at < place.first)
+      place.first = note.lyric_at;
+    place.second.push_back(mark.orders[i]);
+  }
+  return numbers;
+}
+
+// Each note's element given the id "nota-i", after its name, unless it has
+// one.
+void add_ids(const unsigned char* bytes, std::size_t size,
+             const MusicXmlScore& score, bool big, bool little,
+             std::vector<Insertion>* insertions) {
+  for (std::size_t i = 0; i < score.notes.size(); ++i) {
+    const XmlNote& note = score.notes[i];
+    if (note.has_id) continue;
+    insertions->push_back(
+        {after_name(bytes, size, note.begin, big || little ? 2 : 1, big),
+         insertions->size(), " id=\"nota-" + std::to_string(i) + "\""});
+  }
+}
+
+// The marks' directions and lyrics. Each mark takes the first lyric line,
+// after the score's own, that none of its notes has yet.
+void add_marks(const MusicXmlScore& score, const std::vector<ScoreMark>& marks,
+               MarkUse use, std::vector<Insertion>* insertions) {
+  std::map<int, std::set<int>> lines;
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    const ScoreMark& mark = marks[k];
+    if (mark.notes.empty()) continue;
+    int own = 1;
+    while (std::any_of(mark.notes.begin(), mark.notes.end(),
+                       [&](int n) { return lines[n].count(own) > 0; }))
+      ++own;
+    for (int n : mark.notes) lines[n].insert(own);
+    const XmlNote& first = score.notes[static_cast<std::size_t>(mark.notes[0])];
+    insertions->push_back({first.chord_begin, insertions->size(),
+                           direction(score, first, mark.label, k)});
+    const std::string number = std::to_string(score.lyric_lines + own);
+    for (auto& [key, place] : numbers_of(score, mark, use))
+      insertions->push_back(
+          {place.first, insertions->size(), lyric(number, place.second)});
+  }
+}
+
 }  // namespace
 
 std::string mark_musicxml(const char* bytes, std::size_t size,
@@ -85,72 +179,9 @@ std::string mark_musicxml(const char* bytes, std::size_t size,
   const bool little =
       size >= 2 && unsigned_bytes[0] == 0xff && unsigned_bytes[1] == 0xfe;
   std::vector<Insertion> insertions;
-  if (use == kMarkForDrawing) {
-    for (std::size_t i = 0; i < score.notes.size(); ++i) {
-      const XmlNote& note = score.notes[i];
-      if (note.has_id) continue;
-      insertions.push_back({after_name(unsigned_bytes, size, note.begin,
-                                       big || little ? 2 : 1, big),
-                            insertions.size(),
-                            " id=\"nota-" + std::to_string(i) + "\""});
-    }
-  }
-  // The lyric lines each note has, from the score's own on: a mark takes
-  // the first line none of its notes has yet.
-  std::map<int, std::set<int>> lines;
-  for (std::size_t k = 0; k < marks.size(); ++k) {
-    const ScoreMark& mark = marks[k];
-    if (mark.notes.empty()) continue;
-    int own = 1;
-    while (std::any_of(mark.notes.begin(), mark.notes.end(),
-                       [&](int n) { return lines[n].count(own) > 0; }))
-      ++own;
-    for (int n : mark.notes) lines[n].insert(own);
-    const XmlNote& first = score.notes[static_cast<std::size_t>(mark.notes[0])];
-    std::string direction = "<direction placement=\"above\" id=\"serie-" +
-                            std::to_string(k + 1) +
-                            "\"><direction-type><words>" + escaped(mark.label) +
-                            "</words></direction-type>";
-    if (first.voice_written >= 0)
-      direction +=
-          "<voice>" + escaped(score.texts[first.voice_written]) + "</voice>";
-    if (first.staff_written >= 0)
-      direction +=
-          "<staff>" + escaped(score.texts[first.staff_written]) + "</staff>";
-    direction += "</direction>";
-    insertions.push_back({first.chord_begin, insertions.size(), direction});
-    // Each number's note; for drawing, a chord's numbers together under the
-    // first of its notes marked, as an engraver sets a chord's lyrics at one
-    // place, one over the other.
-    std::map<std::size_t, std::pair<std::size_t, std::vector<int>>> numbers;
-    for (std::size_t i = 0; i < mark.notes.size(); ++i) {
-      if (mark.orders[i] == 0) continue;
-      const XmlNote& note =
-          score.notes[static_cast<std::size_t>(mark.notes[i])];
-      const std::size_t key =
-          use == kMarkForDrawing ? note.chord_begin : note.begin;
-      auto found = numbers.find(key);
-      if (found == numbers.end()) {
-        numbers[key] = {note.lyric_at, {mark.orders[i]}};
-      } else {
-        found->second.first = std::min(found->second.first, note.lyric_at);
-        found->second.second.push_back(mark.orders[i]);
-      }
-    }
-    const std::string number = std::to_string(score.lyric_lines + own);
-    for (auto& [key, place] : numbers) {
-      std::vector<int>& orders = place.second;
-      std::sort(orders.begin(), orders.end());
-      std::string text;
-      for (int order : orders)
-        text += (text.empty() ? "" : "\u00b7") + std::to_string(order);
-      insertions.push_back(
-          {place.first, insertions.size(),
-           "<lyric number=\"" + number +
-               "\" name=\"serie\" placement=\"below\"><syllabic>single" +
-               "</syllabic><text>" + text + "</text></lyric>"});
-    }
-  }
+  if (use == kMarkForDrawing)
+    add_ids(unsigned_bytes, size, score, big, little, &insertions);
+  add_marks(score, marks, use, &insertions);
   std::sort(insertions.begin(), insertions.end(),
             [](const Insertion& a, const Insertion& b) {
               return a.at != b.at ? a.at < b.at : a.order < b.order;

@@ -252,3 +252,37 @@ TEST(MusicXmlMarks, TheOriginalWithTheMarksBeside) {
   EXPECT_EQ(mark_musicxml(wide.data(), wide.size(), wide_score, marks),
             utf16le(declared16(marked)));
 }
+
+TEST(MusicXmlMarks, ForDrawingEachNoteHasItsIdAndAChordOneLyric) {
+  std::string xml = kPartwise;
+  // The piano's B flat has an id of its own, which it keeps.
+  const std::string flat = "<note><pitch><step>B</step>";
+  xml.replace(xml.rfind(flat), flat.size(),
+              "<note id=\"sib\"><pitch><step>B</step>");
+  const MusicXmlScore score = read_musicxml(xml.data(), xml.size());
+  ASSERT_EQ(score.fault, kXmlRead);
+  // The chord's two notes, its second numbered first, and the B flat.
+  const std::vector<ScoreMark> marks = {{"P0", {4, 3, 5}, {4, 5, 6}}};
+  const std::string drawn =
+      mark_musicxml(xml.data(), xml.size(), score, marks, kMarkForDrawing);
+
+  // Each note read has its id on its element (a note tied on, on its
+  // first), the B flat its own.
+  for (const char* id :
+       {"<note id=\"nota-0\"><pitch><step>D", "<note id=\"nota-1\"><grace/>",
+        "<note id=\"nota-2\"><pitch><step>G",
+        "<note id=\"nota-3\"><pitch><step>C", "<note id=\"nota-4\"><chord/>",
+        "<note id=\"sib\">"})
+    EXPECT_NE(drawn.find(id), std::string::npos) << id;
+  EXPECT_EQ(drawn.find("nota-5"), std::string::npos);
+  // The chord's numbers one lyric, under its first note, from the lowest.
+  const std::size_t chord = drawn.find("nota-3");
+  const std::size_t lyric = drawn.find("<text>4\u00b75</text>");
+  EXPECT_GT(lyric, chord);
+  EXPECT_LT(lyric, drawn.find("nota-4"));
+  EXPECT_NE(drawn.find("<text>6</text>"), std::string::npos);
+  // Still a score of the same notes.
+  const MusicXmlScore again = read_musicxml(drawn.data(), drawn.size());
+  ASSERT_EQ(again.fault, kXmlRead);
+  EXPECT_EQ(again.notes.size(), score.notes.size());
+}

@@ -5,7 +5,7 @@
 //   score_files_dump mark FILE N USE    the file marked, to standard output:
 //                                       each N notes in turn a mark "serie k"
 //                                       numbered 1 to N; USE file or drawing
-#include <cstdio>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,10 +30,12 @@ const char* const kFaults[] = {"",
                                "midi-damaged",
                                "midi-format-2"};
 
+// The shortest decimal that reads back as the same double.
 std::string exact(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
 }
 
 void write_reading(const ScoreRead& read) {

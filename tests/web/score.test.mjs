@@ -188,6 +188,36 @@ for (const engine of engines) {
       await page.close();
     });
 
+    test('the score given back marked is the file given, byte for byte, with only the marks put in', async () => {
+      const page = await opened();
+      // The study as a notation program lays it out, a line an element.
+      const given = Buffer.from(musicXml({ ...study(row), layout: true }));
+      await give(page, 'estudio.musicxml', given);
+      await waitForStatus(page, /enunciados;/);
+      // The file the page saves, as it makes it.
+      const marked = Buffer.from(await page.evaluate(async () => {
+        const make = URL.createObjectURL;
+        const saved = await new Promise((resolve) => {
+          URL.createObjectURL = (blob) => {
+            resolve(blob);
+            return make.call(URL, blob);
+          };
+          [...document.querySelectorAll('#partitura-resultados button')]
+            .find((b) => b.textContent === 'Descargar la partitura con las formas marcadas').click();
+        });
+        URL.createObjectURL = make;
+        return [...new Uint8Array(await saved.arrayBuffer())];
+      }));
+      const text = marked.toString('latin1');
+      const directions = /<direction placement="above" id="serie-\d+">.*?<\/direction>/g;
+      const lyrics = /<lyric number="\d+" name="serie" placement="below">.*?<\/lyric>/g;
+      assert.equal(text.match(directions).length, statementCount);
+      assert.ok(text.match(lyrics).length >= 12 * statementCount);
+      assert.ok(text.replace(directions, '').replace(lyrics, '') === given.toString('latin1'), 'the marks taken out, the file given');
+      assert.deepEqual(await page.errors(), []);
+      await page.close();
+    });
+
     test('a double canon passed among eight instruments: the row proposed, every woven statement as written', async () => {
       const page = await opened();
       await give(page, 'canon.musicxml', canonXml);

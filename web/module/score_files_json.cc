@@ -290,10 +290,11 @@ const int* dodeca_read_score(const unsigned char* bytes, std::size_t size) {
 }
 
 // The roles are in the names, as in the declaration.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 const int* dodeca_mark_score(const unsigned char* bytes, std::size_t size,
                              const char* labels, const int* spec,
                              int mark_count, int drawing) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   static std::string marked;
   static int answer[2];
   std::vector<ScoreMark> marks(static_cast<std::size_t>(mark_count));
