@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::chrono::steady_clock::now() - start;
     if (read.fault != kScoreRead) return 1;
     notes = read.notes.size() / kNoteFields;
-    best = std::max(best, static_cast<double>(bytes.size()) / 1e6 / took.count());
+    best =
+        std::max(best, static_cast<double>(bytes.size()) / 1e6 / took.count());
   }
   std::printf("%.1f %zu\n", best, notes);
   return 0;

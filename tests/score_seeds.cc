@@ -54,13 +54,15 @@ std::string deflated(const std::string& data) {
 }
 
 // A zip of (name, data) entries, each deflated.
-std::string zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string zip(
+    const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string out;
   std::string directory;
   for (const auto& [name, data] : entries) {
     const std::string packed = deflated(data);
-    const auto crc = static_cast<uint32_t>(crc32(
-        0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uInt>(data.size())));
     const auto offset = static_cast<uint32_t>(out.size());
     for (const bool central : {false, true}) {
       std::string* to = central ? &directory : &out;
@@ -98,11 +100,12 @@ std::string zip(const std::vector<std::pair<std::string, std::string>>& entries)
 }
 
 const unsigned char kMidi[] = {
-    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 1, 0xe0,
-    'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0xff, 0x58, 4, 3, 2, 24, 8, 0, 0xff, 0x2f, 0,
-    'M', 'T', 'r', 'k', 0, 0, 0, 27, 0, 0xff, 0x03, 4, 'O', 'b', 'o', 'e',
-    0, 0x90, 60, 80, 0x83, 0x60, 60, 0, 0, 64, 90, 0x81, 0x70, 0x80, 64, 0,
-    0, 0xff, 0x2f, 0};
+    'M',  'T',  'h',  'd',  0,   0,   0,    6,    0,    1,  0,   2,
+    1,    0xe0, 'M',  'T',  'r', 'k', 0,    0,    0,    12, 0,   0xff,
+    0x58, 4,    3,    2,    24,  8,   0,    0xff, 0x2f, 0,  'M', 'T',
+    'r',  'k',  0,    0,    0,   27,  0,    0xff, 0x03, 4,  'O', 'b',
+    'o',  'e',  0,    0x90, 60,  80,  0x83, 0x60, 60,   0,  0,   64,
+    90,   0x81, 0x70, 0x80, 64,  0,   0,    0xff, 0x2f, 0};
 
 void write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
