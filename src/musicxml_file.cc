@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "xml_entities.h"
+
 namespace {
 
 // What a part has read so far: its settings, where its next measure
@@ -563,6 +565,7 @@ struct Parse {
   XML_Parser parser;
   Reader* reader;
   MusicXmlScore* score;
+  void refuse() const { score->fault = kXmlEntities; }
 };
 
 }  // namespace
@@ -588,15 +591,7 @@ MusicXmlScore read_musicxml(const char* bytes, std::size_t size,
       parser, [](void* data, const XML_Char* text, int length) {
         static_cast<Parse*>(data)->reader->characters(text, length);
       });
-  // Entities declared in the document: refused before any is expanded.
-  XML_SetEntityDeclHandler(
-      parser,
-      [](void* data, const XML_Char*, int, const XML_Char*, int,
-         const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
-        auto* p = static_cast<Parse*>(data);
-        p->score->fault = kXmlEntities;
-        XML_StopParser(p->parser, XML_FALSE);
-      });
+  refuse_declared_entities<Parse>(parser);
   // A megabyte at a time when someone is to be told how far it got; else in
   // one go, as expat copies what it is given in parts.
   const std::size_t chunk = progress != nullptr

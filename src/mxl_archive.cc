@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "xml_entities.h"
+
 namespace {
 
 constexpr uint32_t kEndOfDirectory = 0x06054b50;
@@ -105,6 +107,7 @@ struct Container {
   bool found = false;
   bool entities = false;
   std::string path;
+  void refuse() { entities = true; }
 };
 
 MxlFault score_path(const std::string& xml, std::string* path) {
@@ -133,14 +136,7 @@ MxlFault score_path(const std::string& xml, std::string* path) {
         c->found = true;
         c->path = full != nullptr ? full : "";
       });
-  XML_SetEntityDeclHandler(
-      container.parser,
-      [](void* data, const XML_Char*, int, const XML_Char*, int,
-         const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
-        auto* c = static_cast<Container*>(data);
-        c->entities = true;
-        XML_StopParser(c->parser, XML_FALSE);
-      });
+  refuse_declared_entities<Container>(container.parser);
   const XML_Status status = XML_Parse(container.parser, xml.data(),
                                       static_cast<int>(xml.size()), XML_TRUE);
   XML_ParserFree(container.parser);

@@ -162,6 +162,10 @@ TEST(MusicXmlFile, FilesThatAreNotScoresAreSaid) {
        "<?xml version=\"1.0\"?>\n<!DOCTYPE s [<!ENTITY a "
        "\"aaaa\">]>\n<score-partwise>&a;</score-partwise>",
        kXmlEntities, 0},
+      {"a parameter entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE s [<!ENTITY % p \"x\">]>\n"
+       "<score-partwise/>",
+       kXmlEntities, 0},
       {"a drawing",
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
        kXmlNotScore, 0},
