@@ -120,6 +120,12 @@ TEST(MxlArchive, DamagedOrTooLargeIsSaid) {
   Bytes broken =
       zip({{"META-INF/container.xml", names}, {"s.musicxml", kScore}});
   broken[80] ^= 0xff;  // inside the container's deflated data
+  // The score stored as it is, a letter of it changed after its checksum
+  // was taken: only the checksum tells.
+  Bytes altered =
+      zip({{"META-INF/container.xml", names}, {"s.musicxml", kScore, false}});
+  const std::string stored(altered.begin(), altered.end());
+  altered[stored.find("score-partwise")] ^= 0x20;
   struct Case {
     const char* what;
     Bytes file;
@@ -130,6 +136,7 @@ TEST(MxlArchive, DamagedOrTooLargeIsSaid) {
       {"not a zip", Bytes(100, 'x'), 100000, kMxlDamaged},
       {"cut in half", cut, 100000, kMxlDamaged},
       {"deflated data damaged", broken, 100000, kMxlDamaged},
+      {"a score whose checksum is wrong", altered, 100000, kMxlDamaged},
       {"no container", zip({{"s.musicxml", kScore}}), 100000, kMxlDamaged},
       {"a container naming a file that is not there",
        zip({{"META-INF/container.xml",
