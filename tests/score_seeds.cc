@@ -2,12 +2,12 @@
 // MusicXML score with what the reader looks at (parts, voices, chords, ties,
 // grace notes, backup, a transposition, measures), the same timewise and as
 // an .mxl, and a MIDI file of two tracks with running status.
-#include <zlib.h>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "zip_writer.h"
 
 namespace {
 
@@ -34,76 +34,11 @@ const char kTimewise[] = R"(<?xml version="1.0"?>
 </score-timewise>
 )";
 
-template <int Size>
-void put(std::string* out, uint32_t value) {
-  for (int i = 0; i < Size; ++i) *out += static_cast<char>(value >> (8 * i));
-}
-
-std::string deflated(const std::string& data) {
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-// A zip of (name, data) entries, each deflated.
-std::string zip(
-    const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string out;
-  std::string directory;
-  for (const auto& [name, data] : entries) {
-    const std::string packed = deflated(data);
-    const auto crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uInt>(data.size())));
-    const auto offset = static_cast<uint32_t>(out.size());
-    for (const bool central : {false, true}) {
-      std::string* to = central ? &directory : &out;
-      put<4>(to, central ? 0x02014b50 : 0x04034b50);
-      if (central) put<2>(to, 20);
-      put<2>(to, 20);
-      put<2>(to, 0);
-      put<2>(to, 8);
-      put<4>(to, 0);
-      put<4>(to, crc);
-      put<4>(to, static_cast<uint32_t>(packed.size()));
-      put<4>(to, static_cast<uint32_t>(data.size()));
-      put<2>(to, static_cast<uint32_t>(name.size()));
-      put<2>(to, 0);
-      if (central) {
-        put<4>(to, 0);
-        put<4>(to, 0);
-        put<4>(to, 0);
-        put<4>(to, offset);
-      }
-      *to += name;
-      if (!central) *to += packed;
-    }
-  }
-  const auto at = static_cast<uint32_t>(out.size());
-  out += directory;
-  put<4>(&out, 0x06054b50);
-  put<4>(&out, 0);
-  put<2>(&out, static_cast<uint32_t>(entries.size()));
-  put<2>(&out, static_cast<uint32_t>(entries.size()));
-  put<4>(&out, static_cast<uint32_t>(directory.size()));
-  put<4>(&out, at);
-  put<2>(&out, 0);
-  return out;
-}
-
 const unsigned char kMidi[] = {
     'M',  'T',  'h',  'd',  0,   0,   0,    6,    0,    1,  0,   2,
     1,    0xe0, 'M',  'T',  'r', 'k', 0,    0,    0,    12, 0,   0xff,
     0x58, 4,    3,    2,    24,  8,   0,    0xff, 0x2f, 0,  'M', 'T',
-    'r',  'k',  0,    0,    0,   27,  0,    0xff, 0x03, 4,  'O', 'b',
+    'r',  'k',  0,    0,    0,   28,  0,    0xff, 0x03, 4,  'O', 'b',
     'o',  'e',  0,    0x90, 60,  80,  0x83, 0x60, 60,   0,  0,   64,
     90,   0x81, 0x70, 0x80, 64,  0,   0,    0xff, 0x2f, 0};
 
@@ -118,11 +53,12 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   write(dir + "/score.musicxml", kScore);
   write(dir + "/timewise.musicxml", kTimewise);
-  write(dir + "/score.mxl",
-        zip({{"META-INF/container.xml",
-              "<container><rootfiles><rootfile full-path=\"s.xml\"/>"
-              "</rootfiles></container>"},
-             {"s.xml", kScore}}));
+  const Bytes mxl =
+      zip({{"META-INF/container.xml",
+            "<container><rootfiles><rootfile full-path=\"s.xml\"/>"
+            "</rootfiles></container>"},
+           {"s.xml", kScore}});
+  write(dir + "/score.mxl", std::string(mxl.begin(), mxl.end()));
   write(dir + "/score.mid",
         std::string(reinterpret_cast<const char*>(kMidi), sizeof kMidi));
   return 0;

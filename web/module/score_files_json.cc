@@ -292,7 +292,7 @@ const int* dodeca_read_score(const unsigned char* bytes, std::size_t size) {
 // The roles are in the names, as in the declaration.
 // NOLINTBEGIN(bugprone-easily-swappable-parameters)
 const int* dodeca_mark_score(const unsigned char* bytes, std::size_t size,
-                             const char* labels, const int* spec,
+                             const char* labels, const int* notes,
                              int mark_count, int drawing) {
   // NOLINTEND(bugprone-easily-swappable-parameters)
   static std::string marked;
@@ -301,10 +301,10 @@ const int* dodeca_mark_score(const unsigned char* bytes, std::size_t size,
   for (ScoreMark& mark : marks) {
     mark.label = labels;
     labels += mark.label.size() + 1;
-    const int count = *spec++;
+    const int count = *notes++;
     for (int i = 0; i < count; ++i) {
-      mark.notes.push_back(*spec++);
-      mark.orders.push_back(*spec++);
+      mark.notes.push_back(*notes++);
+      mark.orders.push_back(*notes++);
     }
   }
   marked = mark_score_file(bytes, size, marks,

@@ -69,12 +69,12 @@ extern "C" {
 const int* dodeca_read_score(const unsigned char* bytes, std::size_t size);
 
 /// mark_score_file with `mark_count` marks, their labels one after another
-/// in `labels`, each ending in a NUL, and in `spec` each mark's count of
+/// in `labels`, each ending in a NUL, and in `notes` each mark's count of
 /// notes followed by its notes as pairs of note and order (0 for none).
 /// `drawing` asks for kMarkForDrawing. Gives the bytes and their count,
 /// valid until the next call.
 const int* dodeca_mark_score(const unsigned char* bytes, std::size_t size,
-                             const char* labels, const int* spec,
+                             const char* labels, const int* notes,
                              int mark_count, int drawing);
 }
 

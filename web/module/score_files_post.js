@@ -41,27 +41,27 @@ Module['readScore'] = function (bytes) {
 
 Module['markScore'] = function (bytes, marks, drawing) {
   var labels = [];
-  var spec = [];
+  var notes = [];
   marks.forEach(function (mark) {
     labels.push(mark.label);
-    spec.push(mark.notes.length);
+    notes.push(mark.notes.length);
     mark.notes.forEach(function (n) {
-      spec.push(n.note, n.order === null ? 0 : n.order);
+      notes.push(n.note, n.order === null ? 0 : n.order);
     });
   });
   var text = new TextEncoder().encode(labels.map(function (l) { return l + '\0'; }).join(''));
   return withBytes(bytes, function (at) {
     var labelsAt = Module['_malloc'](Math.max(1, text.length));
-    var specAt = Module['_malloc'](4 * Math.max(1, spec.length));
+    var notesAt = Module['_malloc'](4 * Math.max(1, notes.length));
     try {
       HEAPU8.set(text, labelsAt);
-      HEAP32.set(spec, specAt >> 2);
-      var answerAt = Module['_dodeca_mark_score'](at, bytes.length, labelsAt, specAt, marks.length, drawing ? 1 : 0) >> 2;
+      HEAP32.set(notes, notesAt >> 2);
+      var answerAt = Module['_dodeca_mark_score'](at, bytes.length, labelsAt, notesAt, marks.length, drawing ? 1 : 0) >> 2;
       var out = HEAP32[answerAt];
       return HEAPU8.slice(out, out + HEAP32[answerAt + 1]);
     } finally {
       Module['_free'](labelsAt);
-      Module['_free'](specAt);
+      Module['_free'](notesAt);
     }
   });
 };
