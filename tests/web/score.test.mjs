@@ -334,6 +334,10 @@ for (const engine of engines) {
       await waitForStatus(page, /100 MB/);
       assert.equal(await status(page), 'El archivo ocupa más de 100 MB: es demasiado grande para leerlo aquí.');
       assert.deepEqual(await read(page), before);
+      // The score shown is still the one searched: asked again, it answers.
+      await page.evaluate(() => document.getElementById('cual-es-la-serie').click());
+      await waitForStatus(page, /enunciados;/);
+      assert.deepEqual(await read(page), before);
       // The program's console is as it was, and the next good file is read.
       assert.equal(await page.evaluate(() => document.getElementById('transcript').textContent), prompt);
       await give(page, 'estudio.mid', midi);

@@ -1,9 +1,10 @@
 // The page's side of the score worker (score_worker.js): each request a
 // promise of its answer. The site's worker is the file beside the page; the
 // single file's is the page's own script, run as a classic worker (its
-// script is made to be one), given the program's wasm in the settings. A worker that fails (out of memory, a
-// fault of its own) rejects what was asked of it with WorkerFailed; the
-// next request starts a new one, which reads the last file read again.
+// script is made to be one), given the program's wasm in the settings. A
+// worker that fails (out of memory, a fault of its own) rejects what was
+// asked of it with WorkerFailed; the next request starts a new one, which
+// reads the last file read again.
 export class WorkerFailed extends Error {}
 
 let scriptUrl = null;
@@ -81,7 +82,7 @@ export function createScoreClient(settings) {
     async read(file, onProgress) {
       const message = { type: 'read', file, settings: await settings() };
       const answer = await ask(message, onProgress);
-      last = answer.fault ? null : message;
+      if (!answer.fault) last = message;
       return answer;
     },
     // The statements of `row`, or of the row proposed with row null.

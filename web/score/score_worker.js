@@ -46,16 +46,14 @@ if (typeof document === 'undefined') {
       // moment of its own.
       if (file.size > 1 << 20) progress(0);
       await start(settings);
-      bytes = null;
-      searcher = null;
-      lines = null;
       const read = new Uint8Array(await file.arrayBuffer());
       core.onScoreProgress = (done, size) => progress(done / size);
       const data = core.readScore(read);
+      // A file that cannot be read changes nothing: the score before stays.
       if (data.fault) return { answer: { fault: data.fault, detail: data.detail } };
       progress(1);
-      bytes = read;
       const score = scoreOf(data, file.name);
+      bytes = read;
       lines = linesOf(score);
       searcher = scoreSearch(score, lines, core);
       return { answer: { data }, transfer: [data.notes.buffer, data.measures.buffer] };
