@@ -7,7 +7,8 @@
 // a round of its network stack (Firefox over a tenth of a second for the
 // page's nine), so the site's page fetches nothing but the program's wasm,
 // and the modules it loads only when asked (import('./name.js'), each with
-// no imports of its own), which are written beside OUT.
+// no imports of its own), which are written beside OUT, as is the score
+// worker's module (score_worker.js) with its imports inlined.
 // With WASM, LICENSE and NOTICES, OUT is the single file, that runs when
 // opened from disk: the program's wasm is inside it, gzipped and in base64,
 // for the page to inflate (a third smaller than the raw bytes in base64), and
@@ -16,7 +17,7 @@
 // module costs less than two, each with its runtime and glue), and its
 // script is minified by ESBUILD, names shortened too: the single file
 // carries everything, and every kilobyte of it counts; its style sheet
-// too.
+// too. Its script is also the score worker's, run as a classic worker.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
