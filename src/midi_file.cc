@@ -230,17 +230,21 @@ std::string track_name(const unsigned char* bytes,
 }
 
 // Every measure up to `last`, a tick: a span's measures up to the next
-// span, the last span's up to that tick (one at least).
+// span, the last span's up to that tick (one at least); no more than
+// kMostMeasures, however far a file's times run.
 std::vector<MidiMeasure> measures_of(const std::vector<Span>& spans,
                                      int64_t per_quarter, int64_t last) {
   std::vector<MidiMeasure> measures;
-  for (std::size_t k = 0; k < spans.size(); ++k) {
+  for (std::size_t k = 0; k < spans.size() && measures.size() < kMostMeasures;
+       ++k) {
     const Span& span = spans[k];
     const int64_t until = k + 1 < spans.size() ? spans[k + 1].tick
                                                : std::max(last, span.tick + 1);
     const int64_t whole = static_cast<int64_t>(span.beats) * 4 * per_quarter;
     for (int64_t m = 0;
-         span.tick * span.beat_type + m * whole < until * span.beat_type; ++m) {
+         span.tick * span.beat_type + m * whole < until * span.beat_type &&
+         measures.size() < kMostMeasures;
+         ++m) {
       const double start =
           static_cast<double>(span.tick * span.beat_type + m * whole) /
           span.beat_type;

@@ -53,6 +53,10 @@ struct MidiMeasure {
   double time;
 };
 
+/// The most measures listed: far more than any piece has, and a bound on
+/// what a file whose times run on for ever can make the reader list.
+constexpr std::size_t kMostMeasures = 100000;
+
 struct MidiFile {
   MidiFault fault = kMidiRead;
   /// With kMidiIncomplete, the track (from 0) found damaged, or -1 for the file
@@ -72,7 +76,8 @@ struct MidiFile {
   /// The first track's name when that track has no notes, else empty.
   std::string title;
   std::vector<MidiNote> notes;
-  /// Every measure from the first to the one the last note ends in.
+  /// Every measure from the first to the one the last note ends in, at most
+  /// kMostMeasures.
   std::vector<MidiMeasure> measures;
 };
 

@@ -61,8 +61,9 @@ struct Measure {
   double reached = 0;
   double chord_start = 0;
   std::map<std::pair<int, double>, int> graces;
-  // The last note element with no <chord/>: where its chord begins, and its
-  // voice and staff as written.
+  // The last note element with no <chord/> (or a measure's first, chord or
+  // not): where its chord begins, and its voice and staff as written.
+  bool chord_seen = false;
   std::size_t chord_begin = 0;
   int voice_written = -1;
   int staff_written = -1;
@@ -397,7 +398,10 @@ class Reader {
     content_ = kOther;
   }
   void end_in_note(Tag name) {
-    if (name == kDuration) note_.length = number(text(), 0) / part().divisions;
+    // A note lasts no time rather than less: a file that says less would
+    // have it end before it begins.
+    if (name == kDuration)
+      note_.length = std::max(0.0, number(text(), 0) / part().divisions);
     if (name == kVoice) {
       const std::string voice = text();
       note_.voice = voice.empty() ? "1" : voice;
@@ -461,6 +465,9 @@ class Reader {
     if (!n.chord) {
       measure_.chord_start = measure_.cursor;
       if (!n.grace) measure_.cursor += n.length;
+    }
+    if (!n.chord || !measure_.chord_seen) {
+      measure_.chord_seen = true;
       measure_.chord_begin = n.begin;
       measure_.voice_written =
           n.voice_seen ? index_of(&score_->texts, n.voice_text) : -1;

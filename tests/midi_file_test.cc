@@ -200,6 +200,18 @@ TEST(MidiFile, DamagedFilesAreSaidWithTheTrack) {
   }
 }
 
+TEST(MidiFile, ANoteAgesAwayListsNoMoreThanTheMostMeasures) {
+  // At one tick a quarter, a note some 250 million quarters in, after
+  // the longest delta a file can give: its measure is its own, and the
+  // measures listed stop at the most.
+  const MidiFile file =
+      read(midi(0, 1, {{track({{0x0fffffff, {0x90, 60, 64}}, {1, {60, 0}}})}}));
+  ASSERT_EQ(file.fault, kMidiRead);
+  ASSERT_EQ(file.notes.size(), 1U);
+  EXPECT_EQ(file.notes[0].measure, 0x0fffffff / 4 + 1);
+  EXPECT_EQ(file.measures.size(), kMostMeasures);
+}
+
 TEST(MidiFile, ChunksOfOtherTypesArePassedOver) {
   const MidiFile got = read(
       midi(0, 480, {{Bytes{1, 2, 3}, "XFIH"}, {track({{0, {0x90, 60, 80}}})}}));

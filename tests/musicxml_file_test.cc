@@ -144,6 +144,19 @@ TEST(MusicXmlFile, TimewiseReadsAsPartwise) {
                "timewise");
 }
 
+TEST(MusicXmlFile, ANoteWhoseDurationIsLessThanNoneLastsNoTime) {
+  const MusicXmlScore got = read(
+      "<score-partwise><part-list><score-part id=\"P1\"/></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><note><pitch><step>C</step>"
+      "<octave>4</octave></pitch><duration>-4</duration></note><note><pitch>"
+      "<step>D</step><octave>4</octave></pitch><duration>1</duration></note>"
+      "</measure></part></score-partwise>");
+  ASSERT_EQ(got.fault, kXmlRead);
+  expect_notes(got,
+               {{0, "1", 0, 0, -1, 60, "1", 1}, {0, "1", 0, 1, -1, 62, "1", 1}},
+               "a duration of -4");
+}
+
 TEST(MusicXmlFile, FilesThatAreNotScoresAreSaid) {
   struct Case {
     const char* what;
@@ -289,4 +302,19 @@ TEST(MusicXmlMarks, ForDrawingEachNoteHasItsIdAndAChordOneLyric) {
   const MusicXmlScore again = read_musicxml(drawn.data(), drawn.size());
   ASSERT_EQ(again.fault, kXmlRead);
   EXPECT_EQ(again.notes.size(), score.notes.size());
+}
+
+TEST(MusicXmlMarks, AMeasureBeginningWithAChordNoteHasTheDirectionBeforeIt) {
+  const std::string xml =
+      "<score-partwise><part-list><score-part id=\"P1\"/></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><note><chord/><pitch><step>C"
+      "</step><octave>4</octave></pitch><duration>1</duration></note>"
+      "</measure></part></score-partwise>";
+  const MusicXmlScore score = read_musicxml(xml.data(), xml.size());
+  ASSERT_EQ(score.notes.size(), 1U);
+  const std::string marked =
+      mark_musicxml(xml.data(), xml.size(), score, {{"P0", {0}, {1}}});
+  EXPECT_NE(marked.find("<measure number=\"1\"><direction "),
+            std::string::npos);
+  EXPECT_EQ(read_musicxml(marked.data(), marked.size()).fault, kXmlRead);
 }

@@ -8,6 +8,7 @@
 //  - a MIDI file marked reads again as the same notes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) std::abort();
+// The rule broken is said before the fuzzer is stopped.
+void require(bool holds, const char* rule) {
+  if (holds) return;
+  std::fprintf(stderr, "score_reader_fuzzer: %s\n", rule);
+  std::abort();
 }
 
 // Whether `whole` holds every byte of `part`, in order.
@@ -63,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t measures = count(read.texts, "measureNumbers");
   for (std::size_t i = 0; i < notes; ++i) {
     const double* n = &read.notes[i * kNoteFields];
-    require(n[0] >= 0 && n[0] < static_cast<double>(parts));
-    require(n[1] >= 0 && n[1] < static_cast<double>(voices));
-    require(n[3] >= n[2]);
-    require(n[6] >= 0 && n[6] < static_cast<double>(measures));
+    require(n[0] >= 0 && n[0] < static_cast<double>(parts), "a note's part");
+    require(n[1] >= 0 && n[1] < static_cast<double>(voices), "a note's voice");
+    require(n[3] >= n[2], "a note ends before it starts");
+    require(n[6] >= 0 && n[6] < static_cast<double>(measures),
+            "a note's measure");
   }
   ScoreMark mark;
   mark.label = "P0 & <I3>";
@@ -78,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool zipped = size >= 2 && data[0] == 'P' && data[1] == 'K';
   for (const MarkUse use : {kMarkFile, kMarkForDrawing}) {
     const std::string marked = mark_score_file(data, size, {mark}, use);
-    if (!midi && !zipped) require(holds_in_order(marked, data, size));
+    if (!midi && !zipped)
+      require(holds_in_order(marked, data, size),
+              "the marked score lost bytes of the original");
     const ScoreRead again = read_score_file(
         reinterpret_cast<const unsigned char*>(marked.data()), marked.size());
-    require(again.fault == kScoreRead && again.notes == read.notes);
+    require(again.fault == kScoreRead, "the marked score cannot be read");
+    require(again.notes == read.notes, "the marked score has other notes");
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,15 +164,18 @@ void read_midi(const unsigned char* bytes, std::size_t size, ScoreRead* out) {
     out->fault = kScoreMidiFormat2;
     return;
   }
-  // Voices are channels, 1 to 16; measures numbered from 1.
+  // Voices are channels, 1 to 16; measures numbered from 1, each number
+  // written once, as the notes and the measures come to it.
   std::vector<std::string> voices;
   for (int channel = 1; channel <= 16; ++channel)
     voices.push_back(std::to_string(channel));
   std::vector<std::string> numbers;
+  std::map<int, double> indices;
   const auto number_index = [&](int number) {
-    while (static_cast<int>(numbers.size()) < number)
-      numbers.push_back(std::to_string(numbers.size() + 1));
-    return static_cast<double>(number - 1);
+    const auto [at, added] =
+        indices.emplace(number, static_cast<double>(numbers.size()));
+    if (added) numbers.push_back(std::to_string(number));
+    return at->second;
   };
   const auto quarters = [&](int64_t tick) {
     return static_cast<double>(tick) / static_cast<double>(file.per_quarter);
