@@ -8,8 +8,8 @@
 //  - a MIDI file marked reads again as the same notes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,7 @@ namespace {
 // The rule broken is said before the fuzzer is stopped.
 void require(bool holds, const char* rule) {
   if (holds) return;
-  std::fprintf(stderr, "score_reader_fuzzer: %s\n", rule);
+  std::cerr << "score_reader_fuzzer: " << rule << std::endl;
   std::abort();
 }
 
